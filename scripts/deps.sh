@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need; skips what is present.
+# Usage: scripts/deps.sh [build|test|all]
+set -euo pipefail
+want=(build-essential cmake pkg-config git ca-certificates
+      juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev
+      libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev
+      libxrandr-dev libxrender-dev libcurl4-openssl-dev libsodium-dev
+      libgtest-dev libgmock-dev libbenchmark-dev ccache xvfb xauth)
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

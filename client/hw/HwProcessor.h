@@ -1,0 +1,124 @@
+#pragma once
+
+#include "HwMidiLearn.h"
+#include "HwParameterLayout.h"
+#include "HwTaps.h"
+#include "HwUndoHistory.h"
+#include "HwUnitSpec.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace brisko::hw
+{
+
+/** The plug-in's audio processor, built from one unit description.
+
+    Threads: processBlock runs on the host's audio thread and takes no lock and allocates
+    nothing. Construction, preparation, programs, compare, undo and the latency timer run
+    on the message thread; the host may call the state functions from another thread.
+*/
+class Processor : public juce::AudioProcessor
+{
+public:
+    explicit Processor (UnitSpec unitSpec);
+    ~Processor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    juce::StringArray getAlternateDisplayNames() const override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void reset() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    //==============================================================================
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    /** Sets every unit parameter to the preset's value or its default, each in its own gesture. */
+    void applyPreset (const Preset& preset);
+
+    /** "user:" + the user preset name, or "program:" + the program index. */
+    juce::String presetTag() const;
+
+    /** Restores the preset label from a tag; parameter values are the caller's business. */
+    void applyPresetTag (const juce::String& tag);
+
+    //==============================================================================
+    /** The unit's parameter description with this exact ID, or null. */
+    const ParamSpec* paramSpec (const juce::String& id) const;
+
+    /** The host parameter with this ID, or null. */
+    juce::RangedAudioParameter* parameter (const juce::String& id) const;
+
+    /** Index of the bypass parameter in getParameters(), or -1. */
+    int bypassIndex() const;
+
+    /** Tells the host a new latency. Message thread only. */
+    void reportLatency (int samples);
+
+    const UnitSpec& unit() const noexcept { return spec; }
+    juce::AudioProcessorValueTreeState& state() noexcept { return parameters; }
+    Taps& getTaps() noexcept { return taps; }
+    Port& getPort() noexcept { return *port; }
+    UndoHistory& getHistory() noexcept { return history; }
+    MidiLearn& getMidiLearn() noexcept { return midiLearn; }
+    double getLastSampleRate() const noexcept { return lastSampleRate; }
+    int getPrepareCount() const noexcept { return prepareCount; }
+
+    /** Name of the loaded user preset, empty when none. */
+    juce::String userPresetName;
+
+private:
+    struct LatencyWatch : juce::Timer
+    {
+        explicit LatencyWatch (Processor& p) : processor (p) {}
+        void timerCallback() override;
+        Processor& processor;
+    };
+
+    void delayDry (float* left, float* right, int n) noexcept;
+    void writeDry (const float* left, const float* right, int n) noexcept;
+    void buildProgramOrder();
+
+    UnitSpec spec;
+    juce::AudioProcessorValueTreeState parameters;
+    std::unique_ptr<Port> port;
+    std::vector<juce::RangedAudioParameter*> unitParams;
+    juce::RangedAudioParameter* bypassParameter = nullptr;
+    std::vector<float> values;
+    std::vector<float> scratch;
+    std::vector<float> dryRing;
+    int dryCapacity = 0;
+    int dryWrite = 0;
+    std::vector<int> programOrder;
+    Taps taps;
+    double lastSampleRate = 0.0;
+    int prepareCount = 0;
+    int currentProgram = 0;
+    UndoHistory history;
+    MidiLearn midiLearn;
+    juce::ValueTree viewState { "HW_VIEW" };
+    std::atomic<int> audioLatency { 0 };
+    int reportedLatency = 0;
+    LatencyWatch latencyWatch { *this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
+};
+
+} // namespace brisko::hw

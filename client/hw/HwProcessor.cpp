@@ -5,13 +5,6 @@ namespace brisko::hw
 
 namespace
 {
-juce::AudioProcessor::BusesProperties stereoBuses()
-{
-    return juce::AudioProcessor::BusesProperties()
-        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
-}
-
 std::unique_ptr<Port> makePortFrom (const UnitSpec& spec)
 {
     if (! spec.makePort)
@@ -38,7 +31,9 @@ int powerOfTwoAbove (int n)
 } // namespace
 
 Processor::Processor (UnitSpec unitSpec)
-    : juce::AudioProcessor (stereoBuses()),
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       spec (std::move (unitSpec)),
       parameters (*this, nullptr, juce::Identifier (spec.info.id), makeLayout (spec.params)),
       port (makePortFrom (spec)),

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything (plug-in, tests, benchmarks) and runs the whole test suite headless.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+"$root/scripts/deps.sh"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" -j"$jobs"
+cd "$build"
+xvfb-run -a ctest --output-on-failure -j"$jobs"

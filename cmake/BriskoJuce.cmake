@@ -19,6 +19,7 @@ set (BRISKO_JUCE_DEFINITIONS
     JUCE_REPORT_APP_USAGE=0
     JUCE_VST3_CAN_REPLACE_VST2=0
     # Tests pump the message loop to let timers run; the plug-in itself never runs a modal loop.
+    # Tests pump the message loop so timers run; the plug-in itself never runs a modal loop.
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
@@ -30,5 +31,5 @@ target_compile_definitions (brisko_juce
 target_include_directories (brisko_juce
     INTERFACE $<TARGET_PROPERTY:brisko_juce,INCLUDE_DIRECTORIES>)
 
-find_package (CURL REQUIRED)
-target_link_libraries (brisko_juce PUBLIC CURL::libcurl)
+# Debian's JUCE decodes images with the system's libpng and libjpeg, and fetches with curl.
+target_link_libraries (brisko_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS juce::pkgconfig_JUCE_CURL_LINUX_DEPS)

@@ -70,6 +70,7 @@ TEST (ProcessorConstruction, UnitWithoutParametersHasBypassAlone)
     auto unit = test::makeTestUnit (log);
     unit.params.clear();
     unit.presets.clear();
+    log.paramCount = 0;
     Processor p (std::move (unit));
 
     ASSERT_EQ (p.getParameters().size(), 1);

@@ -6,8 +6,8 @@ namespace brisko::test
 void RecordingPort::apply (const float* v)
 {
     // The gain parameter is the first one: normalised 0..1 over 0..2.
-    gain = v[0] * 2.0f;
-    log.lastValues.assign (v, v + 3);
+    gain = log.paramCount > 0 ? v[0] * 2.0f : 1.0f;
+    log.lastValues.assign (v, v + log.paramCount);
 }
 
 void RecordingPort::process (float* left, float* right, int n)

@@ -15,6 +15,7 @@ struct PortLog
     std::vector<int> sliceLengths;
     std::vector<float> lastRightInput;   ///< the second input of the last process call
     std::vector<float> lastValues;
+    int paramCount = 3;                  ///< how many values apply() may read
 };
 
 /** A transparent model that multiplies by its first value and records its calls. */

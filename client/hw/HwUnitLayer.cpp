@@ -61,6 +61,25 @@ void UnitLayer::process (float* left, float* right, int n) noexcept
     if (reference)
         return;
 
+    if (lowCutActive && left != nullptr && right != nullptr)
+    {
+        // The channels are independent; running them in one loop lets their two
+        // recursions overlap instead of waiting on each other.
+        const auto g0 = gain[0], g1 = gain[1];
+        auto& f0 = lowCut[0];
+        auto& f1 = lowCut[1];
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = (float) (g0 * f0.processSample ((double) left[i]));
+            right[i] = (float) (g1 * f1.processSample ((double) right[i]));
+        }
+
+        f0.snapToZero();
+        f1.snapToZero();
+        return;
+    }
+
     float* channels[2] { left, right };
 
     for (int c = 0; c < 2; ++c)

@@ -53,11 +53,58 @@ public:
     /** Sets every unit parameter to the preset's value or its default, each in its own gesture. */
     void applyPreset (const Preset& preset);
 
+    /** Steps through the programs in display order (PREV and NEXT); one undo step. */
+    void stepPreset (int delta);
+
+    /** The user preset name, or the current program's name after its category. */
+    juce::String presetDisplayName() const;
+
+    /** Every unit parameter to its default, program 0, no user preset; one undo step. */
+    void resetToDefaults();
+
     /** "user:" + the user preset name, or "program:" + the program index. */
     juce::String presetTag() const;
 
     /** Restores the preset label from a tag; parameter values are the caller's business. */
     void applyPresetTag (const juce::String& tag);
+
+    /** Program indices in display order: uncategorised first, then by category. */
+    const std::vector<int>& getProgramOrder() const noexcept { return programOrder; }
+
+    //==============================================================================
+    /** The parameter tree's state with "program", without MIDI mappings, for a preset file. */
+    std::unique_ptr<juce::XmlElement> userPresetXml();
+
+    /** Takes the values of a preset document as one undo step and names the setting after it.
+        Returns false, changing nothing, when the root is not this unit's state type.
+    */
+    bool loadUserPresetState (const juce::XmlElement& xml, const juce::String& name);
+
+    //==============================================================================
+    /** A view property (an integer the editor remembers per instance), or defaultValue. */
+    int getViewProperty (const juce::String& id, int defaultValue) const;
+
+    /** Stores a view property and marks the host's project as changed; no undo step. */
+    void setViewProperty (const juce::String& id, int value);
+
+    //==============================================================================
+    /** Switches the edited compare slot (0 = A, 1 = B); each slot keeps its own undo lists. */
+    void selectCompareSlot (int slot);
+
+    /** Makes B equal to A: overwrites B while editing A, or sets B to A as one undo step. */
+    void copyAToB();
+
+    /** A copy of the slot that is not being edited; empty before the first switch or copy. */
+    Snapshot getOtherSlot() const;
+
+    /** The "COMPARE" tree stored with the plug-in state. */
+    juce::ValueTree writeCompare() const;
+
+    /** Takes the other slot and the edited slot from a "COMPARE" tree (or clears them). */
+    void readCompare (const juce::ValueTree& tree);
+
+    /** The slot being edited: 0 = A, 1 = B. Written under the compare lock. */
+    int editedSlot = 0;
 
     //==============================================================================
     /** The unit's parameter description with this exact ID, or null. */
@@ -95,6 +142,8 @@ private:
     void delayDry (float* left, float* right, int n) noexcept;
     void writeDry (const float* left, const float* right, int n) noexcept;
     void buildProgramOrder();
+    bool isProgramIndex (int index) const noexcept;
+    Snapshot snapshotFromCompare (const juce::ValueTree& compare) const;
 
     UnitSpec spec;
     juce::AudioProcessorValueTreeState parameters;
@@ -113,6 +162,9 @@ private:
     int currentProgram = 0;
     UndoHistory history;
     MidiLearn midiLearn;
+    Snapshot otherSlot;
+    UndoHistory::Stacks otherStacks;
+    juce::CriticalSection compareLock;
     juce::ValueTree viewState { "HW_VIEW" };
     std::atomic<int> audioLatency { 0 };
     int reportedLatency = 0;

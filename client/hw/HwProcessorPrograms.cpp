@@ -1,13 +1,17 @@
 #include "HwProcessor.h"
 
+#include <cmath>
+
 namespace brisko::hw
 {
 
 namespace
 {
+const juce::String categorySeparator { " / " };
+
 juce::String categoryOf (const juce::String& name)
 {
-    const auto at = name.indexOf (" / ");
+    const auto at = name.indexOf (categorySeparator);
     return at < 0 ? juce::String() : name.substring (0, at);
 }
 } // namespace
@@ -29,6 +33,11 @@ void Processor::buildProgramOrder()
                 programOrder.push_back (i);
 }
 
+bool Processor::isProgramIndex (int index) const noexcept
+{
+    return juce::isPositiveAndBelow (index, (int) spec.presets.size());
+}
+
 int Processor::getNumPrograms()
 {
     return std::max (1, (int) spec.presets.size());
@@ -41,7 +50,7 @@ int Processor::getCurrentProgram()
 
 const juce::String Processor::getProgramName (int index)
 {
-    if (juce::isPositiveAndBelow (index, (int) spec.presets.size()))
+    if (isProgramIndex (index))
         return spec.presets[(size_t) index].name;
 
     return "Init";
@@ -49,17 +58,17 @@ const juce::String Processor::getProgramName (int index)
 
 void Processor::setCurrentProgram (int index)
 {
-    if (! juce::isPositiveAndBelow (index, (int) spec.presets.size()))
+    if (! isProgramIndex (index))
         return;
 
+    // The host may switch programs from its own thread; only the editor's steps are undoable.
     if (juce::MessageManager::existsAndIsCurrentThread())
         history.checkpoint();
 
-    ++history.batch;
+    const UndoHistory::ScopedBatch batch (history);
     currentProgram = index;
     userPresetName.clear();
     applyPreset (spec.presets[(size_t) index]);
-    --history.batch;
 }
 
 void Processor::applyPreset (const Preset& preset)
@@ -83,6 +92,44 @@ void Processor::applyPreset (const Preset& preset)
     }
 }
 
+void Processor::stepPreset (int delta)
+{
+    if (delta == 0 || programOrder.empty())
+        return;
+
+    const auto count = (int) programOrder.size();
+    const auto found = std::find (programOrder.begin(), programOrder.end(), currentProgram);
+    int position;
+
+    if (userPresetName.isNotEmpty() || found == programOrder.end())
+        position = delta > 0 ? 0 : count - 1;
+    else
+        position = ((int) (found - programOrder.begin()) + delta % count + count) % count;
+
+    setCurrentProgram (programOrder[(size_t) position]);
+}
+
+juce::String Processor::presetDisplayName() const
+{
+    if (userPresetName.isNotEmpty())
+        return userPresetName;
+
+    if (isProgramIndex (currentProgram))
+        return spec.presets[(size_t) currentProgram].name.fromLastOccurrenceOf (categorySeparator, false, false);
+
+    return "Init";
+}
+
+void Processor::resetToDefaults()
+{
+    history.checkpoint();
+
+    const UndoHistory::ScopedBatch batch (history);
+    currentProgram = 0;
+    userPresetName.clear();
+    applyPreset (Preset { "Init", {} });
+}
+
 juce::String Processor::presetTag() const
 {
     if (userPresetName.isNotEmpty())
@@ -101,45 +148,64 @@ void Processor::applyPresetTag (const juce::String& tag)
     {
         userPresetName.clear();
         const auto index = tag.substring (8).getIntValue();
-        currentProgram = juce::isPositiveAndBelow (index, (int) spec.presets.size()) ? index : 0;
+        currentProgram = isProgramIndex (index) ? index : 0;
     }
 }
 
-void Processor::getStateInformation (juce::MemoryBlock& destination)
+//==============================================================================
+std::unique_ptr<juce::XmlElement> Processor::userPresetXml()
 {
     auto state = parameters.copyState();
     state.setProperty ("program", currentProgram, nullptr);
 
-    if (userPresetName.isNotEmpty())
-        state.setProperty ("userPreset", userPresetName, nullptr);
+    for (auto mappings = state.getChildWithName ("MIDI_MAPPINGS"); mappings.isValid();
+         mappings = state.getChildWithName ("MIDI_MAPPINGS"))
+        state.removeChild (mappings, nullptr);
 
-    state.appendChild (viewState.createCopy(), nullptr);
-
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destination);
+    return state.createXml();
 }
 
-void Processor::setStateInformation (const void* data, int sizeInBytes)
+bool Processor::loadUserPresetState (const juce::XmlElement& xml, const juce::String& name)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (! xml.hasTagName (parameters.state.getType().toString()))
+        return false;
 
-    if (xml == nullptr || ! xml->hasTagName (spec.info.id))
-        return;
+    history.checkpoint();
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-    const int program = tree.getProperty ("program", 0);
-    const auto userPreset = tree.getProperty ("userPreset").toString();
-    tree.removeProperty ("program", nullptr);
-    tree.removeProperty ("userPreset", nullptr);
-    auto view = tree.getChildWithName ("HW_VIEW");
-    tree.removeChild (view, nullptr);
+    {
+        const UndoHistory::ScopedBatch batch (history);
 
-    parameters.replaceState (tree);
-    currentProgram = juce::isPositiveAndBelow (program, (int) spec.presets.size()) ? program : 0;
-    userPresetName = userPreset;
-    viewState = view.isValid() ? view.createCopy() : juce::ValueTree ("HW_VIEW");
-    midiLearn.restoreFromState();
-    history.clear();
+        for (size_t i = 0; i < unitParams.size(); ++i)
+        {
+            auto* param = unitParams[i];
+            auto target = param->getDefaultValue();
+
+            for (auto* child : xml.getChildWithTagNameIterator ("PARAM"))
+            {
+                if (child->getStringAttribute ("id") != param->paramID)
+                    continue;
+
+                // A value that is not a number keeps the default rather than reaching the model.
+                if (child->hasAttribute ("value"))
+                    if (const auto value = child->getDoubleAttribute ("value"); ! std::isnan (value))
+                        target = param->convertTo0to1 ((float) value);
+
+                break;
+            }
+
+            if (std::abs (param->getValue() - target) > 1.0e-7f)
+            {
+                param->beginChangeGesture();
+                param->setValueNotifyingHost (target);
+                param->endChangeGesture();
+            }
+        }
+    }
+
+    const auto program = xml.getIntAttribute ("program", 0);
+    currentProgram = isProgramIndex (program) ? program : 0;
+    userPresetName = name;
+    return true;
 }
 
 } // namespace brisko::hw

@@ -1,0 +1,149 @@
+#include "HwProcessor.h"
+
+#include <cmath>
+
+namespace brisko::hw
+{
+
+namespace
+{
+/** True when the block holds the whole text its header announces. The XML reader accepts
+    some cut-off texts (one that ends just after the root's name reads as an empty state), so a
+    state the host stored only in part would otherwise wipe the settings instead of being ignored.
+*/
+bool holdsWholeText (const void* data, int sizeInBytes)
+{
+    constexpr int headerBytes = 8; // magic number, text length
+
+    if (data == nullptr || sizeInBytes <= headerBytes)
+        return false;
+
+    const auto announced = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    return (juce::uint64) announced <= (juce::uint64) (sizeInBytes - headerBytes);
+}
+
+/** Removes every child of this type and returns the first of them (invalid when none). */
+juce::ValueTree takeChildren (juce::ValueTree& tree, const juce::Identifier& type)
+{
+    const auto first = tree.getChildWithName (type);
+
+    for (auto child = first; child.isValid(); child = tree.getChildWithName (type))
+        tree.removeChild (child, nullptr);
+
+    return first;
+}
+
+/** A stored value that reads as NaN would pass the parameters' clamping and reach the model;
+    without it the parameter tree falls back to the parameter's default. */
+void dropValuesThatAreNotNumbers (juce::ValueTree& tree)
+{
+    static const juce::Identifier value { "value" };
+
+    for (auto child : tree)
+        if (child.hasProperty (value) && std::isnan ((double) child.getProperty (value)))
+            child.removeProperty (value, nullptr);
+}
+} // namespace
+
+//==============================================================================
+void Processor::getStateInformation (juce::MemoryBlock& destination)
+{
+    auto state = parameters.copyState();
+    state.setProperty ("program", currentProgram, nullptr);
+
+    if (userPresetName.isNotEmpty())
+        state.setProperty ("userPreset", userPresetName, nullptr);
+
+    state.appendChild (writeCompare(), nullptr);
+    state.appendChild (viewState.createCopy(), nullptr);
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destination);
+}
+
+void Processor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (! holdsWholeText (data, sizeInBytes))
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid())
+        return;
+
+    const int program = tree.getProperty ("program", 0);
+    const auto userPreset = tree.getProperty ("userPreset").toString();
+    tree.removeProperty ("program", nullptr);
+    tree.removeProperty ("userPreset", nullptr);
+    const auto compare = takeChildren (tree, "COMPARE");
+    const auto view = takeChildren (tree, "HW_VIEW");
+    dropValuesThatAreNotNumbers (tree);
+
+    parameters.replaceState (tree);
+    currentProgram = isProgramIndex (program) ? program : 0;
+    userPresetName = userPreset;
+
+    for (auto* p : getParameters())
+    {
+        auto* param = dynamic_cast<juce::RangedAudioParameter*> (p);
+
+        if (param == nullptr)
+            continue;
+
+        auto stored = parameters.state.getChildWithProperty ("id", param->paramID);
+
+        if (! stored.isValid())
+            continue;
+
+        // A parameter the state does not mention keeps its value; the tree must then say so,
+        // or the next save would bring back the default instead.
+        if (! stored.hasProperty ("value"))
+        {
+            stored.setProperty ("value", param->convertFrom0to1 (param->getValue()), nullptr);
+            continue;
+        }
+
+        const auto target = param->convertTo0to1 ((float) stored.getProperty ("value"));
+
+        if (std::abs (param->getValue() - target) > 1.0e-6f)
+            param->setValueNotifyingHost (target);
+    }
+
+    viewState = view.isValid() ? view.createCopy() : juce::ValueTree ("HW_VIEW");
+    midiLearn.restoreFromState();
+    readCompare (compare);
+    history.clear();
+    otherStacks = {};
+}
+
+//==============================================================================
+int Processor::getViewProperty (const juce::String& id, int defaultValue) const
+{
+    if (id.isEmpty())
+        return defaultValue;
+
+    return viewState.getProperty (id, defaultValue);
+}
+
+void Processor::setViewProperty (const juce::String& id, int value)
+{
+    // The name becomes an XML attribute of the saved state: one that is not a valid
+    // attribute name would make the whole state unreadable.
+    if (! juce::XmlElement::isValidXmlName (id))
+        return;
+
+    const juce::var newValue (value);
+
+    if (viewState.hasProperty (id) && viewState.getProperty (id) == newValue)
+        return;
+
+    viewState.setProperty (id, newValue, nullptr);
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
+} // namespace brisko::hw

@@ -1,6 +1,8 @@
 #include "UpdateJson.h"
 
 #include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
 
 namespace brisko::update::core_detail
@@ -57,9 +59,9 @@ private:
         {
             case '{':  return object (result, depth + 1);
             case '[':  return array (result, depth + 1);
-            case 't':  result = true;  return literal ("true");
-            case 'f':  result = false; return literal ("false");
-            case 'n':  result = juce::var();    return literal ("null");
+            case 't':  result = true;         return literal ("true");
+            case 'f':  result = false;        return literal ("false");
+            case 'n':  result = juce::var();  return literal ("null");
 
             case '"':
             {
@@ -389,8 +391,13 @@ private:
             }
         }
 
-        const juce::String text (reinterpret_cast<const char*> (start), (size_t) (next - start));
-        result = text.getDoubleValue();
+        // Not juce::String::getDoubleValue: its exponent overflows on input such as 1e9999999999.
+        // A value beyond double's range reads as the stream leaves it (the largest double, or 0).
+        std::istringstream stream (std::string (reinterpret_cast<const char*> (start), (size_t) (next - start)));
+        stream.imbue (std::locale::classic());
+        double number = 0.0;
+        stream >> number;
+        result = number;
         return true;
     }
 };

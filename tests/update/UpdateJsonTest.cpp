@@ -63,7 +63,8 @@ TEST (UpdateJson, KeepsIntegersExactAndOverflowAsDouble)
     juce::var result;
     const std::string text = R"({"small": -7, "big": 4294967297, "max": 9223372036854775807,
                                  "min": -9223372036854775808, "over": 9223372036854775808, "frac": 1.0,
-                                 "name": "caf\u00e9", "list": [1, 2]})";
+                                 "name": "caf\u00e9", "list": [1, 2], "small frac": 2.5e-3,
+                                 "huge": 1e99999999999, "tiny": -1E-99999999999})";
     ASSERT_TRUE (parseJson (text.data(), text.size(), result));
 
     EXPECT_TRUE (result["small"].isInt());
@@ -74,6 +75,11 @@ TEST (UpdateJson, KeepsIntegersExactAndOverflowAsDouble)
     EXPECT_EQ ((juce::int64) result["min"], std::numeric_limits<juce::int64>::min());
     EXPECT_TRUE (result["over"].isDouble());
     EXPECT_TRUE (result["frac"].isDouble());
+    EXPECT_DOUBLE_EQ ((double) result["small frac"], 0.0025);
+    EXPECT_TRUE (result["huge"].isDouble());
+    EXPECT_GT ((double) result["huge"], 1.0e300);
+    EXPECT_TRUE (result["tiny"].isDouble());
+    EXPECT_LE (std::abs ((double) result["tiny"]), 1.0e-300);
     EXPECT_EQ (result["name"].toString(), juce::String::fromUTF8 ("caf\xc3\xa9"));
     EXPECT_EQ (result["list"].size(), 2);
 

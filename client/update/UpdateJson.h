@@ -11,8 +11,9 @@ namespace brisko::update::core_detail
     Returns false, leaving result void, for anything that is not exactly one JSON value with
     optional white space around it: malformed UTF-8, nesting deeper than maxJsonDepth, lone
     surrogates, "\u0000" inside strings, empty property names. It never reads past size bytes.
-    JUCE's own parser is not used because it accepts non-standard text and reads past the end of
-    some truncated input, and the update list is read before anything about it is known.
+    JUCE's own parser is not used: the envelope is read before its signature is checked, and that
+    parser recurses without limit (a few hundred kilobytes of "[" overflow the stack), wraps long
+    integers and accepts text that is not JSON.
 */
 bool parseJson (const char* data, size_t size, juce::var& result);
 

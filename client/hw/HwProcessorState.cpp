@@ -7,11 +7,12 @@ namespace brisko::hw
 
 namespace
 {
-/** True when the block holds the whole text its header announces. The XML reader accepts
-    some cut-off texts (one that ends just after the root's name reads as an empty state), so a
-    state the host stored only in part would otherwise wipe the settings instead of being ignored.
+/** True when the block holds the whole text its header announces, as valid UTF-8.
+    The XML reader accepts some cut-off texts (one that ends just after the root's name reads
+    as an empty state), so a state the host stored only in part would wipe the settings instead
+    of being ignored; and on a malformed UTF-8 sequence at the end it reads past the text.
 */
-bool holdsWholeText (const void* data, int sizeInBytes)
+bool holdsWholeReadableText (const void* data, int sizeInBytes)
 {
     constexpr int headerBytes = 8; // magic number, text length
 
@@ -19,7 +20,11 @@ bool holdsWholeText (const void* data, int sizeInBytes)
         return false;
 
     const auto announced = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    return (juce::uint64) announced <= (juce::uint64) (sizeInBytes - headerBytes);
+
+    if ((juce::uint64) announced > (juce::uint64) (sizeInBytes - headerBytes))
+        return false;
+
+    return juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + headerBytes, (int) announced);
 }
 
 /** Removes every child of this type and returns the first of them (invalid when none). */
@@ -63,7 +68,7 @@ void Processor::getStateInformation (juce::MemoryBlock& destination)
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! holdsWholeText (data, sizeInBytes))
+    if (! holdsWholeReadableText (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

@@ -102,6 +102,16 @@ TEST (MalformedState, UnreadableBlobsChangeNothing)
         { "another product's root", [] { return withHeader ("<HwVelmEq program='0'><PARAM id='gain' value='0'/></HwVelmEq>"); } },
         { "a root that only starts like ours", [] { return withHeader ("<StateUnitX><PARAM id='gain' value='0'/></StateUnitX>"); } },
         { "unclosed root", [] { return withHeader ("<StateUnit program='1'><PARAM id='gain' value='0'/>"); } },
+        { "a broken UTF-8 sequence at the end", []
+          {
+              // A four-byte lead with one byte after it: the reader must not run past the text.
+              const char text[] = "<StateUnit program='1'><PARAM id='gain' value='0'/></StateUnit\xf3>";
+              juce::MemoryOutputStream out;
+              out.writeInt (0x21324356);
+              out.writeInt ((int) sizeof (text) - 1);
+              out.write (text, sizeof (text) - 1);
+              return out.getMemoryBlock();
+          } },
     };
 
     for (const auto& c : cases)
@@ -273,11 +283,26 @@ TEST (MalformedState, MutatedBlobsNeverCrashAndAlwaysLeaveStorableValues)
         test::loadState (*p, withHeader (mutated));
         expectSaneValues (*p, where);
 
-        // Whatever was taken is stored again as it now stands.
+        // Whatever was taken is stored again as it now stands. (A switch may hold an in-between
+        // value, as automation can give it; it counts, and is stored, as on or off.)
         const auto saved = test::saveState (*p);
         auto q = test::makeStateProcessor();
         test::loadState (*q, saved);
-        EXPECT_EQ (q->getHistory().capture(), p->getHistory().capture()) << where;
+
+        for (int i = 0; i < p->getParameters().size(); ++i)
+        {
+            const auto* a = p->getParameters()[i];
+            const auto* b = q->getParameters()[i];
+
+            if (a->isBoolean())
+                EXPECT_EQ (a->getValue() >= 0.5f, b->getValue() >= 0.5f) << where << ": " << a->getName (20);
+            else
+                EXPECT_EQ (a->getValue(), b->getValue()) << where << ": " << a->getName (20);
+        }
+
+        EXPECT_EQ (q->presetTag(), p->presetTag()) << where;
+        EXPECT_EQ (q->getOtherSlot(), p->getOtherSlot()) << where;
+        EXPECT_EQ (q->editedSlot, p->editedSlot) << where;
         EXPECT_EQ (test::saveState (*q), saved) << where;
     }
 }

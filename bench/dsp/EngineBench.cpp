@@ -109,6 +109,8 @@ namespace
 static void portSteady (benchmark::State& state)
 {
     hwvelmeq::HwVelmEqPort port;
+    port.setReference (state.range (0) != 0);
+    port.engine.allowWideVectors = state.range (0) != 2;
     port.apply (settingA.data());
     port.prepare (rate, block);
     const auto inL = noise (1), inR = noise (2);
@@ -130,6 +132,8 @@ static void portSteady (benchmark::State& state)
 static void portGliding (benchmark::State& state)
 {
     hwvelmeq::HwVelmEqPort port;
+    port.setReference (state.range (0) != 0);
+    port.engine.allowWideVectors = state.range (0) != 2;
     port.apply (settingA.data());
     port.prepare (rate, block);
     const auto inL = noise (1), inR = noise (2);
@@ -197,8 +201,10 @@ static void baselineGliding (benchmark::State& state)
     report (state);
 }
 
-BENCHMARK (portSteady);
-BENCHMARK (portGliding);
+// Argument 1: reference mode, the engine alone without the fixed output stages;
+// 2: the same with 128-bit vectors only (processors without AVX).
+BENCHMARK (portSteady)->Arg (0)->Arg (1)->Arg (2);
+BENCHMARK (portGliding)->Arg (0)->Arg (1)->Arg (2);
 BENCHMARK (baselineSteady);
 BENCHMARK (baselineGliding);
 

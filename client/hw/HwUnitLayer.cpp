@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace brisko::hw
 {
 
@@ -54,6 +58,8 @@ void UnitLayer::reset() noexcept
 {
     for (auto& f : lowCut)
         f.reset();
+
+    lowCutState[0] = lowCutState[1] = 0.0;
 }
 
 void UnitLayer::process (float* left, float* right, int n) noexcept
@@ -61,26 +67,49 @@ void UnitLayer::process (float* left, float* right, int n) noexcept
     if (reference)
         return;
 
-    if (lowCutActive && left != nullptr && right != nullptr)
+    if (! lowCutActive)
     {
-        // The channels are independent; running them in one loop lets their two
-        // recursions overlap instead of waiting on each other.
-        const auto g0 = gain[0], g1 = gain[1];
-        auto& f0 = lowCut[0];
-        auto& f1 = lowCut[1];
+        float* channels[2] { left, right };
 
-        for (int i = 0; i < n; ++i)
-        {
-            left[i] = (float) (g0 * f0.processSample ((double) left[i]));
-            right[i] = (float) (g1 * f1.processSample ((double) right[i]));
-        }
+        for (int c = 0; c < 2; ++c)
+            if (auto* data = channels[c])
+                for (int i = 0; i < n; ++i)
+                    data[i] = (float) (gain[c] * (double) data[i]);
 
-        f0.snapToZero();
-        f1.snapToZero();
         return;
     }
 
+    // First-order transposed direct form as the platform filter runs it:
+    // y = b0 x + s, s = b1 x - a1 y, all in double precision.
+    const auto* c0 = lowCut[0].coefficients->getRawCoefficients();
+    const auto* c1 = lowCut[1].coefficients->getRawCoefficients();
+
+   #if defined(__SSE2__)
+    if (left != nullptr && right != nullptr)
+    {
+        // The channels are independent: one two-lane vector runs both recursions at once.
+        const auto b0 = _mm_setr_pd (c0[0], c1[0]), b1 = _mm_setr_pd (c0[1], c1[1]), a1 = _mm_setr_pd (c0[2], c1[2]);
+        const auto g = _mm_setr_pd (gain[0], gain[1]);
+        auto s = _mm_loadu_pd (lowCutState);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto x = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)));
+            const auto y = _mm_add_pd (_mm_mul_pd (b0, x), s);
+            s = _mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y));
+            const auto out = _mm_cvtpd_ps (_mm_mul_pd (g, y));
+            _mm_store_ss (left + i, out);
+            _mm_store_ss (right + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+        }
+
+        _mm_storeu_pd (lowCutState, s);
+        snapStates();
+        return;
+    }
+   #endif
+
     float* channels[2] { left, right };
+    const double* coeffs[2] { c0, c1 };
 
     for (int c = 0; c < 2; ++c)
     {
@@ -89,23 +118,29 @@ void UnitLayer::process (float* left, float* right, int n) noexcept
         if (data == nullptr)
             continue;
 
-        const auto g = gain[c];
+        const auto b0 = coeffs[c][0], b1 = coeffs[c][1], a1 = coeffs[c][2], g = gain[c];
+        auto s = lowCutState[c];
 
-        if (lowCutActive)
+        for (int i = 0; i < n; ++i)
         {
-            auto& filter = lowCut[c];
-
-            for (int i = 0; i < n; ++i)
-                data[i] = (float) (g * filter.processSample ((double) data[i]));
-
-            filter.snapToZero();
+            const auto x = (double) data[i];
+            const auto y = (b0 * x) + s;
+            s = (b1 * x) - (a1 * y);
+            data[i] = (float) (g * y);
         }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-                data[i] = (float) (g * (double) data[i]);
-        }
+
+        lowCutState[c] = s;
     }
+
+    snapStates();
+}
+
+void UnitLayer::snapStates() noexcept
+{
+    // The platform filter's rule against denormal numbers, applied after every block.
+    for (auto& s : lowCutState)
+        if (! (s < -1.0e-8 || s > 1.0e-8))
+            s = 0.0;
 }
 
 } // namespace brisko::hw

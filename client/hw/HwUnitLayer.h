@@ -39,10 +39,16 @@ public:
     int lowCutEntry = -1;
     double gain[2] { 1.0, 1.0 };
     double lowCutHz[2] { 0.0, 0.0 };
-    juce::dsp::IIR::Filter<double> lowCut[2];
+    juce::dsp::IIR::Filter<double> lowCut[2];   ///< the designed high-pass of each channel
     bool lowCutActive = false;
+    /** The high-passes' delay states: the recursion keeps them here so both channels can
+        run side by side; it is the platform filter's arithmetic, operation for operation.
+    */
+    double lowCutState[2] { 0.0, 0.0 };
 
 private:
+    void snapStates() noexcept;
+
     JUCE_DECLARE_NON_COPYABLE (UnitLayer)
 };
 

@@ -14,9 +14,10 @@ namespace
     /** Runs the port (engine only) and the plain reference over the same audio, with dial
         changes every few blocks, and reports the first sample where they differ in any bit.
     */
-    void compareWithReference (double rate, int maxBlock, std::vector<int> blockSizes, unsigned seed)
+    void compareWithReference (double rate, int maxBlock, std::vector<int> blockSizes, unsigned seed, bool wide)
     {
         HwVelmEqPort port;
+        port.engine.allowWideVectors = wide;
         port.setReference (true);
         Dials dials;
         dials.bands = { 1, -2, 3, -4, 5 };
@@ -81,10 +82,14 @@ TEST (EngineExactness, MatchesThePlainArithmeticBitForBit)
 
     unsigned seed = 1;
 
-    for (const auto& c : cases)
+    // Both vector widths: the 256-bit one where the processor has it, and the 128-bit one.
+    for (auto wide : { true, false })
     {
-        SCOPED_TRACE (testing::Message() << c.rate << " Hz, max block " << c.maxBlock);
-        compareWithReference (c.rate, c.maxBlock, c.blocks, seed++);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << c.rate << " Hz, max block " << c.maxBlock << (wide ? ", wide" : ", narrow"));
+            compareWithReference (c.rate, c.maxBlock, c.blocks, seed++, wide);
+        }
     }
 }
 
@@ -122,7 +127,10 @@ TEST (EngineExactness, SameOutputWhateverTheBlockSplit)
 
 TEST (EngineExactness, MonoProcessingMatchesTheLeftOfStereo)
 {
+  for (auto wide : { true, false })
+  {
     HwVelmEqPort stereo, mono;
+    stereo.engine.allowWideVectors = mono.engine.allowWideVectors = wide;
     auto d = Dials::all (2);
     d.airBand = 2;
     d.airGain = 4;
@@ -136,5 +144,6 @@ TEST (EngineExactness, MonoProcessingMatchesTheLeftOfStereo)
     stereo.process (l.data(), r.data(), 3000);
     mono.process (m.data(), nullptr, 3000);
 
-    EXPECT_EQ (l, m);
+    EXPECT_EQ (l, m) << (wide ? "wide" : "narrow");
+  }
 }

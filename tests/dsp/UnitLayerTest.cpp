@@ -161,3 +161,44 @@ TEST (UnitLayer, StereoEqualsEachChannelAlone)
     EXPECT_EQ (l, l1);
     EXPECT_EQ (r, r1);
 }
+
+TEST (UnitLayer, SameArithmeticAsThePlatformFilter)
+{
+    // The platform's first-order high-pass run sample by sample, then the level offset.
+    UnitLayer layer (table::table);
+    layer.prepare (44100.0);
+
+    juce::dsp::IIR::Filter<double> platform[2];
+    const double gains[2] { std::pow (10.0, -0.02 / 20.0), std::pow (10.0, -0.004 / 20.0) };
+
+    for (int c = 0; c < 2; ++c)
+        *platform[c].coefficients = juce::dsp::IIR::ArrayCoefficients<double>::makeFirstOrderHighPass (44100.0, c == 0 ? 2.7037 : 2.7065);
+
+    for (auto stereo : { true, false })
+    {
+        for (int block = 0; block < 4; ++block)
+        {
+            const auto inL = hwvelmeq::test::noise (777, 30u + (unsigned) block), inR = hwvelmeq::test::noise (777, 40u + (unsigned) block);
+            auto l = inL, r = inR;
+
+            if (stereo)
+            {
+                layer.process (l.data(), r.data(), 777);
+            }
+            else
+            {
+                layer.process (l.data(), nullptr, 777);
+                layer.process (nullptr, r.data(), 777);
+            }
+
+            for (size_t i = 0; i < inL.size(); ++i)
+            {
+                ASSERT_EQ (l[i], (float) (gains[0] * platform[0].processSample ((double) inL[i]))) << i;
+                ASSERT_EQ (r[i], (float) (gains[1] * platform[1].processSample ((double) inR[i]))) << i;
+            }
+
+            platform[0].snapToZero();
+            platform[1].snapToZero();
+        }
+    }
+}

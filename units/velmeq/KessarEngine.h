@@ -99,6 +99,11 @@ public:
     float lattice[numSections][5] {};   ///< k2, k1, u0, u1, u2
     float state[numSections][2][2] {};  ///< sa, sb per section and channel
 
+    /** Lets processChunk() use 256-bit vectors when the processor has them; the output is
+        the same bit for bit either way.
+    */
+    bool allowWideVectors = true;
+
 private:
     void setLattice (int section) noexcept;
     void processScalar (float* left, float* right, int count, bool moving, bool endsGlide) noexcept;

@@ -38,15 +38,60 @@ juce::ValueTree takeChildren (juce::ValueTree& tree, const juce::Identifier& typ
     return first;
 }
 
-/** A stored value that reads as NaN would pass the parameters' clamping and reach the model;
-    without it the parameter tree falls back to the parameter's default. */
-void dropValuesThatAreNotNumbers (juce::ValueTree& tree)
+/** A copy in which every node has each property once, with the value the XML reader reports
+    (the first). A damaged document can repeat an attribute; the tree would keep both and write
+    back the other one, so what was restored would not be what the next save stores.
+*/
+juce::ValueTree withPropertiesOnce (const juce::ValueTree& source)
 {
-    static const juce::Identifier value { "value" };
+    juce::ValueTree copy (source.getType());
+
+    for (int i = 0; i < source.getNumProperties(); ++i)
+    {
+        const auto name = source.getPropertyName (i);
+
+        if (! copy.hasProperty (name))
+            copy.setProperty (name, source.getProperty (name), nullptr);
+    }
+
+    for (const auto& child : source)
+        copy.appendChild (withPropertiesOnce (child), nullptr);
+
+    return copy;
+}
+
+/** Leaves one "PARAM" per parameter ID (the first) and no other child carrying an "id": the
+    parameter tree binds each parameter to the last child with its ID, whatever its type, while
+    the values are read from the first. A stored value that reads as NaN would pass the
+    parameters' clamping and reach the model; without it the parameter takes its default.
+*/
+void keepOneEntryPerParameter (juce::ValueTree& tree)
+{
+    static const juce::Identifier id { "id" }, value { "value" }, param { "PARAM" };
+    juce::StringArray seen;
+    std::vector<juce::ValueTree> extra;
 
     for (auto child : tree)
+    {
+        if (! child.hasProperty (id))
+            continue;
+
+        const auto paramId = child.getProperty (id).toString();
+
+        if (! child.hasType (param) || seen.contains (paramId))
+        {
+            extra.push_back (child);
+            continue;
+        }
+
+        seen.add (paramId);
+
         if (child.hasProperty (value) && std::isnan ((double) child.getProperty (value)))
             child.removeProperty (value, nullptr);
+    }
+
+    for (const auto& child : extra)
+        tree.removeChild (child, nullptr);
 }
 } // namespace
 
@@ -76,7 +121,7 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = withPropertiesOnce (juce::ValueTree::fromXml (*xml));
 
     if (! tree.isValid())
         return;
@@ -87,7 +132,7 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
     tree.removeProperty ("userPreset", nullptr);
     const auto compare = takeChildren (tree, "COMPARE");
     const auto view = takeChildren (tree, "HW_VIEW");
-    dropValuesThatAreNotNumbers (tree);
+    keepOneEntryPerParameter (tree);
 
     parameters.replaceState (tree);
     currentProgram = isProgramIndex (program) ? program : 0;

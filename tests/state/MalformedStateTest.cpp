@@ -217,6 +217,26 @@ TEST (MalformedState, OutOfRangeEntriesAreClampedOrDefaulted)
               p.selectCompareSlot (0);
               EXPECT_EQ (p.presetDisplayName(), "Punch");
           } },
+        { "a parameter listed twice: the first counts", [] (auto& x)
+          {
+              auto* again = x.createNewChildElement ("PARAM");
+              again->setAttribute ("id", "gain");
+              again->setAttribute ("value", 2.0);
+          },
+          [] (auto& p)
+          {
+              EXPECT_FLOAT_EQ (test::param (p, "gain").getValue(), 0.1f);
+              EXPECT_EQ (test::stateXml (p)->getNumChildElements(), 7);
+          } },
+        { "another element carrying a parameter's id is dropped", [] (auto& x)
+          {
+              x.createNewChildElement ("P")->setAttribute ("id", "gain");
+          },
+          [] (auto& p)
+          {
+              EXPECT_FLOAT_EQ (test::param (p, "gain").getValue(), 0.1f);
+              EXPECT_EQ (test::stateXml (p)->getNumChildElements(), 7);
+          } },
         { "doubled compare and view children: the first counts, none stay behind", [] (auto& x)
           {
               auto* compare = new juce::XmlElement ("COMPARE");
@@ -258,6 +278,26 @@ TEST (MalformedState, OutOfRangeEntriesAreClampedOrDefaulted)
         EXPECT_FALSE (p->getHistory().canUndo());
         c.check (*p);
     }
+}
+
+TEST (MalformedState, AnAttributeGivenTwiceCountsOnceAndStaysSo)
+{
+    const auto good = otherValidState();
+    auto text = juce::AudioProcessor::getXmlFromBinary (good.getData(), (int) good.getSize())->toString();
+    ASSERT_TRUE (text.contains ("<PARAM id=\"trim\" value=\"-12"));
+    text = text.replace ("<PARAM id=\"trim\" value=\"-12", "<PARAM id=\"trim\" id=\"gain\" value=\"-12")
+               .replace ("<HW_VIEW tracePre=\"1\"", "<HW_VIEW tracePre=\"1\" tracePre=\"0\"");
+
+    auto p = test::makeStateProcessor();
+    test::loadState (*p, withHeader (text));
+    EXPECT_FLOAT_EQ (test::param (*p, "trim").getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (test::param (*p, "gain").getValue(), 0.1f);
+    EXPECT_EQ (p->getViewProperty ("tracePre", -1), 1);
+
+    auto q = test::makeStateProcessor();
+    test::loadState (*q, test::saveState (*p));
+    EXPECT_EQ (q->getHistory().capture(), p->getHistory().capture());
+    EXPECT_EQ (q->getViewProperty ("tracePre", -1), 1);
 }
 
 TEST (MalformedState, MutatedBlobsNeverCrashAndAlwaysLeaveStorableValues)

@@ -110,7 +110,8 @@ static void portSteady (benchmark::State& state)
 {
     hwvelmeq::HwVelmEqPort port;
     port.setReference (state.range (0) != 0);
-    port.engine.allowWideVectors = state.range (0) != 2;
+    port.engine.vectors = state.range (0) == 2 ? hwvelmeq::KessarEngine::Vectors::narrow
+                                             : hwvelmeq::KessarEngine::Vectors::widest;
     port.apply (settingA.data());
     port.prepare (rate, block);
     const auto inL = noise (1), inR = noise (2);
@@ -133,7 +134,8 @@ static void portGliding (benchmark::State& state)
 {
     hwvelmeq::HwVelmEqPort port;
     port.setReference (state.range (0) != 0);
-    port.engine.allowWideVectors = state.range (0) != 2;
+    port.engine.vectors = state.range (0) == 2 ? hwvelmeq::KessarEngine::Vectors::narrow
+                                             : hwvelmeq::KessarEngine::Vectors::widest;
     port.apply (settingA.data());
     port.prepare (rate, block);
     const auto inL = noise (1), inR = noise (2);

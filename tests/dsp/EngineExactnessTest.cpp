@@ -14,10 +14,17 @@ namespace
     /** Runs the port (engine only) and the plain reference over the same audio, with dial
         changes every few blocks, and reports the first sample where they differ in any bit.
     */
-    void compareWithReference (double rate, int maxBlock, std::vector<int> blockSizes, unsigned seed, bool wide)
+    using Vectors = KessarEngine::Vectors;
+
+    const char* nameOf (Vectors v)
+    {
+        return v == Vectors::widest ? "widest" : v == Vectors::narrow ? "narrow" : "scalar";
+    }
+
+    void compareWithReference (double rate, int maxBlock, std::vector<int> blockSizes, unsigned seed, Vectors vectors)
     {
         HwVelmEqPort port;
-        port.engine.allowWideVectors = wide;
+        port.engine.vectors = vectors;
         port.setReference (true);
         Dials dials;
         dials.bands = { 1, -2, 3, -4, 5 };
@@ -82,13 +89,13 @@ TEST (EngineExactness, MatchesThePlainArithmeticBitForBit)
 
     unsigned seed = 1;
 
-    // Both vector widths: the 256-bit one where the processor has it, and the 128-bit one.
-    for (auto wide : { true, false })
+    // Every kernel: 256-bit where the processor has it, 128-bit, and the scalar fallback.
+    for (auto vectors : { Vectors::widest, Vectors::narrow, Vectors::scalar })
     {
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (testing::Message() << c.rate << " Hz, max block " << c.maxBlock << (wide ? ", wide" : ", narrow"));
-            compareWithReference (c.rate, c.maxBlock, c.blocks, seed++, wide);
+            SCOPED_TRACE (testing::Message() << c.rate << " Hz, max block " << c.maxBlock << ", " << nameOf (vectors));
+            compareWithReference (c.rate, c.maxBlock, c.blocks, seed++, vectors);
         }
     }
 }
@@ -127,23 +134,23 @@ TEST (EngineExactness, SameOutputWhateverTheBlockSplit)
 
 TEST (EngineExactness, MonoProcessingMatchesTheLeftOfStereo)
 {
-  for (auto wide : { true, false })
-  {
-    HwVelmEqPort stereo, mono;
-    stereo.engine.allowWideVectors = mono.engine.allowWideVectors = wide;
-    auto d = Dials::all (2);
-    d.airBand = 2;
-    d.airGain = 4;
-    settle (stereo, d, 48000.0);
-    settle (mono, d, 48000.0);
+    for (auto vectors : { Vectors::widest, Vectors::narrow, Vectors::scalar })
+    {
+        HwVelmEqPort stereo, mono;
+        stereo.engine.vectors = mono.engine.vectors = vectors;
+        auto d = Dials::all (2);
+        d.airBand = 2;
+        d.airGain = 4;
+        settle (stereo, d, 48000.0);
+        settle (mono, d, 48000.0);
 
-    auto l = noise (3000, 8), r = noise (3000, 9), m = l;
-    const auto v = Dials::all (-1).normalised();
-    stereo.apply (v.data());
-    mono.apply (v.data());
-    stereo.process (l.data(), r.data(), 3000);
-    mono.process (m.data(), nullptr, 3000);
+        auto l = noise (3000, 8), r = noise (3000, 9), m = l;
+        const auto v = Dials::all (-1).normalised();
+        stereo.apply (v.data());
+        mono.apply (v.data());
+        stereo.process (l.data(), r.data(), 3000);
+        mono.process (m.data(), nullptr, 3000);
 
-    EXPECT_EQ (l, m) << (wide ? "wide" : "narrow");
-  }
+        EXPECT_EQ (l, m) << nameOf (vectors);
+    }
 }

@@ -361,7 +361,11 @@ void KessarEngine::processChunk (float* const* channelData, int numChannels, int
     const auto endsGlide = moving && glidePos >= glideLength;
 
    #if defined(__SSE2__)
-    if (allowWideVectors && hasWideVectors())
+    if (vectors == Vectors::scalar)
+    {
+        processScalar (left, right, count, moving, endsGlide);
+    }
+    else if (vectors == Vectors::widest && hasWideVectors())
     {
         if (moving)
             processWide<true> (*this, left, right, count, endsGlide);

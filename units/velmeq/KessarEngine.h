@@ -99,10 +99,11 @@ public:
     float lattice[numSections][5] {};   ///< k2, k1, u0, u1, u2
     float state[numSections][2][2] {};  ///< sa, sb per section and channel
 
-    /** Lets processChunk() use 256-bit vectors when the processor has them; the output is
-        the same bit for bit either way.
+    /** The widest vectors processChunk() may use; the output is the same bit for bit with
+        any of them. Scalar is what processors without SSE2 run.
     */
-    bool allowWideVectors = true;
+    enum class Vectors { widest, narrow, scalar };
+    Vectors vectors = Vectors::widest;
 
 private:
     void setLattice (int section) noexcept;

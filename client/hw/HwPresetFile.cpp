@@ -18,9 +18,7 @@ const juce::String mappingsTag ("MIDI_MAPPINGS");
 /** Extensions longer than this (dot included) are taken as part of the name. */
 constexpr int maxExtensionLength = 16;
 
-/** Elements nested deeper than this mark a file as damaged. The XML parser recurses once per
-    level, and a 1 MiB file of nothing but opening tags overflows the stack; a preset needs two.
-*/
+/** Elements nested deeper than this mark a file as damaged (see parserCanTake). */
 constexpr int maxNesting = 256;
 
 PresetFile::Outcome failure (const juce::File& file, const juce::String& message)
@@ -66,13 +64,23 @@ bool skipPast (juce::CharPointer_UTF8& p, const char* end)
     return true;
 }
 
-/** True when no element nests deeper than the limit. Counts as the parser does: comments,
-    CDATA, declarations and processing instructions hold no elements; quoted attribute
-    values may hold any character. Errs on the deep side, never on the shallow one.
+/** Whether the XML parser can take the text without harm. It recurses once per level of
+    nesting, so a 1 MiB file of opening tags overflows the stack; it loops for ever on a
+    processing instruction followed by text inside an element; and it expands entities declared
+    in a document type definition recursively, as markup. A preset needs two levels and none of
+    the rest. Counts as the parser does: comments and CDATA hold no markup, quoted attribute
+    values may hold any character. Errs towards refusing.
 */
-bool nestsWithin (const juce::String& text, int limit)
+bool parserCanTake (const juce::String& text, int maxDepth)
 {
-    auto p = text.getCharPointer();
+    if (text.contains ("<!DOCTYPE"))
+        return false;
+
+    auto p = text.getCharPointer().findEndOfWhitespace();
+
+    if (p.compareUpTo (juce::CharPointer_UTF8 ("<?xml"), 5) == 0 && ! skipPast (p, "?>"))
+        return false;
+
     auto depth = 0;
 
     while (! p.isEmpty())
@@ -82,20 +90,22 @@ bool nestsWithin (const juce::String& text, int limit)
 
         const auto c = *p;
 
+        if (c == '?')
+            return false;
+
         if (c == '/')
         {
             depth = std::max (0, depth - 1);
             continue;
         }
 
-        if (c == '!' || c == '?')
+        if (c == '!')
         {
             const auto* end = p.compareUpTo (juce::CharPointer_UTF8 ("!--"), 3) == 0 ? "-->"
-                            : p.compareUpTo (juce::CharPointer_UTF8 ("![CDATA["), 8) == 0 ? "]]>"
-                            : c == '?' ? "?>" : ">";
+                            : p.compareUpTo (juce::CharPointer_UTF8 ("![CDATA["), 8) == 0 ? "]]>" : ">";
 
             if (! skipPast (p, end))
-                return true;
+                return true;   // unterminated: the parser fails on it
 
             continue;
         }
@@ -116,7 +126,7 @@ bool nestsWithin (const juce::String& text, int limit)
             last = ch;
         }
 
-        if (last != '/' && ++depth > limit)
+        if (last != '/' && ++depth > maxDepth)
             return false;
     }
 
@@ -282,7 +292,7 @@ PresetFile::Outcome PresetFile::check (const ProductInfo& info, const juce::Stri
         return failure (file, name + " is " + (size < 1 ? "empty" : "too large to be a preset") + ", so it was not loaded.");
 
     const auto text = file.loadFileAsString();
-    auto xml = nestsWithin (text, maxNesting) ? juce::XmlDocument (text).getDocumentElement() : nullptr;
+    auto xml = parserCanTake (text, maxNesting) ? juce::XmlDocument (text).getDocumentElement() : nullptr;
 
     if (xml == nullptr || ! isComplete (text, *xml))
         return failure (file, name + " is damaged or incomplete, so it was not loaded.");

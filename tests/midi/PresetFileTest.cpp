@@ -398,6 +398,10 @@ TEST_F (PresetFixture, CheckRejectsEachKindOfBadFileWithItsOwnSentence)
         { "Comment.hwvelmeqpreset", subOnly + "<!-- later -->\n", " is damaged or incomplete, so it was not loaded." },
         { "Trailing.hwvelmeqpreset", subOnly + "x", " is damaged or incomplete, so it was not loaded." },
         { "Junk.hwvelmeqpreset", "\x01\x02 not xml at all", " is damaged or incomplete, so it was not loaded." },
+        { "Instruction.hwvelmeqpreset", document (ours, R"(<PARAM id="sub" value="1"><?pi x?>text</PARAM>)"),
+          " is damaged or incomplete, so it was not loaded." },
+        { "Entities.hwvelmeqpreset", header + R"(<!DOCTYPE HwVelmEq [ <!ENTITY e "<a>&e;&e;</a>"> ]>)" "\n" + "<HwVelmEq " + ours + R"(>&e;<PARAM id="sub" value="1"/></HwVelmEq>)",
+          " is damaged or incomplete, so it was not loaded." },
         { "Foreign.hwvelmeqpreset", document (R"(product="HwOther" productName="XY-1" presetFormat="1")", R"(<PARAM id="sub" value="1"/>)"),
           " is a preset for XY-1, so it was not loaded." },
         { "ForeignId.hwvelmeqpreset", document (R"(product="HwOther" presetFormat="1")", R"(<PARAM id="sub" value="1"/>)"),
@@ -498,7 +502,7 @@ TEST_F (PresetFixture, CheckRefusesNestingTooDeepForTheParserWithoutCrashing)
         { "Deep.hwvelmeqpreset", nested ((int) PresetFile::maxBytes / 8, "<a>", "</a>"), false },
         { "Quoted.hwvelmeqpreset", nested ((int) PresetFile::maxBytes / 16, "<a b='>'>", "</a>"), false },
         { "Some depth.hwvelmeqpreset", nested (200, "<a>", "</a>"), true },
-        { "Flat.hwvelmeqpreset", nested (20000, "<a/><!-- <b> --><![CDATA[<c>]]><?d <e>?>", ""), true },
+        { "Flat.hwvelmeqpreset", nested (20000, "<a/><!-- <b> <?i?> --><![CDATA[<c><?i?>]]>", ""), true },
     };
 
     for (const auto& c : cases)

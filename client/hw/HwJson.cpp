@@ -1,6 +1,7 @@
 #include "HwJson.h"
 
 #include <charconv>
+#include <limits>
 #include <string>
 
 namespace brisko::hw
@@ -12,24 +13,19 @@ namespace
 class JsonReader
 {
 public:
-    explicit JsonReader (const juce::String& source) : text (source.getCharPointer()) {}
+    JsonReader (const char* data, size_t size, JsonOptions readerOptions)
+        : pos (reinterpret_cast<const unsigned char*> (data)), end (pos + size), options (readerOptions)
+    {
+    }
 
     juce::Result read (juce::var& result)
     {
-        skipWhitespace();
-
-        if (peek() == 0)
-        {
-            result = juce::var();
-            return juce::Result::ok();
-        }
-
         if (! readValue (result, 0))
             return juce::Result::fail (error);
 
         skipWhitespace();
 
-        if (peek() != 0)
+        if (peek() != endOfText)
         {
             fail ("unexpected text after the JSON value");
             return juce::Result::fail (error);
@@ -39,18 +35,26 @@ public:
     }
 
 private:
-    juce::CharPointer_UTF8 text;
+    static constexpr int endOfText = -1;
+
+    const unsigned char* pos;
+    const unsigned char* const end;
+    const JsonOptions options;
     int line = 1, column = 1;
     juce::String error;
 
-    juce::juce_wchar peek() const noexcept { return *text; }
+    static bool isDigit (int c) noexcept { return c >= '0' && c <= '9'; }
 
-    juce::juce_wchar next() noexcept
+    /** The byte ahead positions on, or endOfText. */
+    int peek (size_t ahead = 0) const noexcept { return (size_t) (end - pos) > ahead ? pos[ahead] : endOfText; }
+
+    int next() noexcept
     {
-        const auto c = text.getAndAdvance();
+        // Reading at the end still counts a column, so the error points just past the text.
+        const auto c = pos < end ? *pos++ : endOfText;
 
-        if (c == '\n') { ++line; column = 1; }
-        else           { ++column; }
+        if (c == '\n')                 { ++line; column = 1; }
+        else if ((c & 0xc0) != 0x80)   { ++column; }   // a column per character, not per UTF-8 byte
 
         return c;
     }
@@ -70,7 +74,7 @@ private:
     bool expectWord (const char* word)
     {
         for (auto* w = word; *w != 0; ++w)
-            if (next() != (juce::juce_wchar) *w)
+            if (next() != *w)
                 return fail (juce::String ("expected ") + word);
 
         return true;
@@ -95,11 +99,11 @@ private:
             case 't':  result = true;  return expectWord ("true");
             case 'f':  result = false; return expectWord ("false");
             case 'n':  result = juce::var(); return expectWord ("null");
-            case 0:    return fail ("unexpected end of text");
+            case endOfText:  return fail ("unexpected end of text");
             default:   break;
         }
 
-        if (peek() == '-' || (peek() >= '0' && peek() <= '9'))
+        if (peek() == '-' || isDigit (peek()))
             return readNumber (result);
 
         return fail ("syntax error");
@@ -107,7 +111,7 @@ private:
 
     bool readObject (juce::var& result, int depth)
     {
-        if (depth > maxJsonDepth)
+        if (depth > options.maxDepth)
             return fail ("nesting too deep");
 
         next(); // '{'
@@ -131,6 +135,9 @@ private:
             juce::String name;
             if (! readString (name))
                 return false;
+
+            if (name.isEmpty() && options.refuseUnrepresentable)
+                return fail ("empty property name");
 
             skipWhitespace();
             if (next() != ':')
@@ -156,7 +163,7 @@ private:
 
     bool readArray (juce::var& result, int depth)
     {
-        if (depth > maxJsonDepth)
+        if (depth > options.maxDepth)
             return fail ("nesting too deep");
 
         next(); // '['
@@ -197,13 +204,108 @@ private:
 
         for (int i = 0; i < 4; ++i)
         {
-            const auto digit = juce::CharacterFunctions::getHexDigitValue (next());
+            const auto c = next();
+            const auto digit = c == endOfText ? -1 : juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) c);
 
             if (digit < 0)
                 return fail ("bad \\u escape");
 
             value = (value << 4) | (juce::juce_wchar) digit;
         }
+
+        return true;
+    }
+
+    /** Reads what follows a backslash. */
+    bool readEscape (juce::MemoryOutputStream& out)
+    {
+        juce::juce_wchar c = 0;
+
+        switch (next())
+        {
+            case '"':  c = '"'; break;
+            case '\\': c = '\\'; break;
+            case '/':  c = '/'; break;
+            case 'b':  c = '\b'; break;
+            case 'f':  c = '\f'; break;
+            case 'n':  c = '\n'; break;
+            case 'r':  c = '\r'; break;
+            case 't':  c = '\t'; break;
+            case 'u':
+            {
+                if (! readHex4 (c))
+                    return false;
+
+                // A high surrogate followed by an escaped low one is one character.
+                if (c >= 0xd800 && c <= 0xdbff && peek() == '\\' && peek (1) == 'u')
+                {
+                    const auto saved = pos;
+                    const auto savedLine = line, savedColumn = column;
+                    next(); next();
+                    juce::juce_wchar low = 0;
+
+                    if (! readHex4 (low))
+                        return false;
+
+                    if (low >= 0xdc00 && low <= 0xdfff)
+                    {
+                        c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+                    }
+                    else
+                    {
+                        pos = saved;
+                        line = savedLine;
+                        column = savedColumn;
+                    }
+                }
+
+                if (c == 0 || (c >= 0xd800 && c <= 0xdfff))
+                {
+                    if (options.refuseUnrepresentable)
+                        return fail (c == 0 ? "\\u0000 in string" : "lone surrogate in string");
+
+                    c = 0xfffd;
+                }
+
+                break;
+            }
+            default:
+                return fail ("bad escape in string");
+        }
+
+        out.appendUTF8Char (c);
+        return true;
+    }
+
+    /** Copies one well-formed multi-byte UTF-8 sequence: no overlong forms, surrogates or
+        values above U+10FFFF.
+    */
+    bool readMultiByte (juce::MemoryOutputStream& out)
+    {
+        const auto lead = peek();
+        int extra = 0, low = 0x80, high = 0xbf;
+
+        if (lead >= 0xc2 && lead <= 0xdf)       extra = 1;
+        else if (lead == 0xe0)                  { extra = 2; low = 0xa0; }
+        else if (lead == 0xed)                  { extra = 2; high = 0x9f; }
+        else if (lead >= 0xe1 && lead <= 0xef)  extra = 2;
+        else if (lead == 0xf0)                  { extra = 3; low = 0x90; }
+        else if (lead >= 0xf1 && lead <= 0xf3)  extra = 3;
+        else if (lead == 0xf4)                  { extra = 3; high = 0x8f; }
+        else                                    return fail ("malformed UTF-8");
+
+        for (int i = 1; i <= extra; ++i)
+        {
+            const auto byte = peek ((size_t) i);
+
+            if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xbf))
+                return fail ("malformed UTF-8");
+        }
+
+        out.write (pos, (size_t) extra + 1);
+
+        for (int i = 0; i <= extra; ++i)
+            next();
 
         return true;
     }
@@ -215,66 +317,34 @@ private:
 
         for (;;)
         {
-            auto c = next();
+            if (peek() >= 0x80)
+            {
+                if (! readMultiByte (out))
+                    return false;
 
-            if (c == 0)
+                continue;
+            }
+
+            const auto c = next();
+
+            if (c == endOfText)
                 return fail ("unterminated string");
 
             if (c == '"')
                 break;
 
+            if (c < 0x20)
+                return fail ("control character in string");
+
             if (c == '\\')
             {
-                switch (next())
-                {
-                    case '"':  c = '"'; break;
-                    case '\\': c = '\\'; break;
-                    case '/':  c = '/'; break;
-                    case 'b':  c = '\b'; break;
-                    case 'f':  c = '\f'; break;
-                    case 'n':  c = '\n'; break;
-                    case 'r':  c = '\r'; break;
-                    case 't':  c = '\t'; break;
-                    case 'u':
-                    {
-                        if (! readHex4 (c))
-                            return false;
-
-                        // A high surrogate followed by an escaped low one is one character.
-                        if (c >= 0xd800 && c <= 0xdbff && peek() == '\\' && text[1] == 'u')
-                        {
-                            const auto saved = text;
-                            const auto savedLine = line, savedColumn = column;
-                            next(); next();
-                            juce::juce_wchar low = 0;
-
-                            if (! readHex4 (low))
-                                return false;
-
-                            if (low >= 0xdc00 && low <= 0xdfff)
-                            {
-                                c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
-                            }
-                            else
-                            {
-                                text = saved;
-                                line = savedLine;
-                                column = savedColumn;
-                            }
-                        }
-
-                        // Strings cannot hold NUL, and lone surrogates are not characters.
-                        if (c == 0 || (c >= 0xd800 && c <= 0xdfff))
-                            c = 0xfffd;
-
-                        break;
-                    }
-                    default:
-                        return fail ("bad escape in string");
-                }
+                if (! readEscape (out))
+                    return false;
             }
-
-            out.appendUTF8Char (c);
+            else
+            {
+                out.writeByte ((char) c);
+            }
         }
 
         result = out.toUTF8();
@@ -283,38 +353,33 @@ private:
 
     bool readNumber (juce::var& result)
     {
-        const auto start = text;
+        const auto* start = pos;
         const bool negative = peek() == '-';
 
         if (negative)
             next();
 
-        if (peek() < '0' || peek() > '9')
+        if (! isDigit (peek()))
             return fail ("syntax error in number");
 
-        bool isInteger = true;
-        int digits = 0;
-
         if (peek() == '0')
-        {
             next();
-            ++digits;
-        }
         else
-        {
-            for (; peek() >= '0' && peek() <= '9'; ++digits)
+            while (isDigit (peek()))
                 next();
-        }
+
+        const auto* integerEnd = pos;
+        bool isInteger = true;
 
         if (peek() == '.')
         {
             isInteger = false;
             next();
 
-            if (peek() < '0' || peek() > '9')
+            if (! isDigit (peek()))
                 return fail ("syntax error in number");
 
-            while (peek() >= '0' && peek() <= '9')
+            while (isDigit (peek()))
                 next();
         }
 
@@ -326,45 +391,62 @@ private:
             if (peek() == '+' || peek() == '-')
                 next();
 
-            if (peek() < '0' || peek() > '9')
+            if (! isDigit (peek()))
                 return fail ("syntax error in number");
 
-            while (peek() >= '0' && peek() <= '9')
+            while (isDigit (peek()))
                 next();
         }
 
-        const juce::String token (start, text);
-
-        // 18 digits always fit in an int64; longer runs are read as doubles.
-        if (isInteger && digits <= 18)
+        if (isInteger)
         {
-            const auto value = token.getLargeIntValue();
+            // Magnitudes up to 2^63 (2^63 - 1 when positive) stay integers; larger ones become doubles.
+            const auto limit = (juce::uint64) std::numeric_limits<juce::int64>::max() + (negative ? 1u : 0u);
+            juce::uint64 magnitude = 0;
+            bool fits = true;
 
-            if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
-                result = (int) value;
-            else
-                result = (juce::int64) value;
+            for (const auto* d = start + (negative ? 1 : 0); d < integerEnd && fits; ++d)
+            {
+                const auto digit = (juce::uint64) (*d - '0');
+                fits = magnitude <= (limit - digit) / 10;
+                magnitude = magnitude * 10 + digit;
+            }
 
-            return true;
+            if (fits)
+            {
+                const auto value = negative ? (juce::int64) (0 - magnitude) : (juce::int64) magnitude;
+
+                if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+                    result = (int) value;
+                else
+                    result = value;
+
+                return true;
+            }
         }
 
-        result = readLeadingNumber (token);
+        result = readLeadingNumber (juce::String (reinterpret_cast<const char*> (start), (size_t) (pos - start)));
         return true;
     }
 };
 
 } // namespace
 
-juce::Result parseJson (const juce::String& text, juce::var& result)
+juce::Result parseJson (const char* data, size_t size, juce::var& result, JsonOptions options)
 {
     result = juce::var();
-    JsonReader reader (text);
-    auto outcome = reader.read (result);
+    juce::var parsed;
+    const auto outcome = JsonReader (data != nullptr ? data : "", data != nullptr ? size : 0, options).read (parsed);
 
-    if (outcome.failed())
-        result = juce::var();
+    if (outcome.wasOk())
+        result = std::move (parsed);
 
     return outcome;
+}
+
+juce::Result parseJson (const juce::String& text, juce::var& result, JsonOptions options)
+{
+    return parseJson (text.toRawUTF8(), text.getNumBytesAsUTF8(), result, options);
 }
 
 bool isJsonObject (const juce::var& value) noexcept

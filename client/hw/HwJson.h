@@ -5,24 +5,39 @@
 namespace brisko::hw
 {
 
-/** Parses a JSON text into a juce::var (objects keep their key order).
-
-    A strict reader for the framework's own embedded texts. Unlike juce::JSON it
-    never overflows on long digit runs (integers that do not fit in 64 bits become
-    doubles) and refuses nesting deeper than maxJsonDepth instead of recursing
-    until the stack runs out, so any input text has a defined outcome.
-
-    Integers become int or int64 vars, numbers with a fraction or exponent become
-    doubles. An empty (or all white space) text parses as a void var. Trailing text
-    after the top-level value is an error. Object keys that are empty are dropped,
-    since a juce::Identifier cannot be empty.
-
-    @returns ok, or a failure whose text is "line:column: message".
-*/
-juce::Result parseJson (const juce::String& text, juce::var& result);
-
-/** Deepest nesting of arrays and objects that parseJson accepts. */
+/** Deepest nesting of arrays and objects that parseJson accepts unless told otherwise. */
 constexpr int maxJsonDepth = 128;
+
+/** What parseJson accepts beyond the JSON grammar itself. */
+struct JsonOptions
+{
+    /** Deeper nesting of arrays and objects than this is refused. */
+    int maxDepth = maxJsonDepth;
+
+    /** Standard JSON that a juce::var cannot hold exactly: an empty property name (a
+        juce::Identifier cannot be empty), "\u0000" (a juce::String ends at a NUL) and an
+        escaped lone surrogate (not a character). When false the name is dropped and the
+        characters become U+FFFD; when true the whole text is refused.
+    */
+    bool refuseUnrepresentable = false;
+};
+
+/** Parses one JSON text (RFC 8259) from UTF-8 bytes into a juce::var: objects become
+    DynamicObjects that keep their key order (a repeated key keeps its first place and its
+    last value), integers that fit 64 bits become int or int64 vars, other numbers doubles.
+
+    A strict reader for texts from anywhere. Unlike juce::JSON it refuses nesting deeper
+    than options.maxDepth instead of recursing until the stack runs out, never wraps long
+    integers, never reads past size bytes and accepts nothing that is not JSON: an empty
+    text, trailing text after the value, malformed UTF-8 and raw control characters inside
+    strings are all errors. Numbers beyond the range of a double read as an infinity or 0.
+
+    @returns ok, or a failure whose text is "line:column: message"; on failure result is void.
+*/
+juce::Result parseJson (const char* data, size_t size, juce::var& result, JsonOptions options = {});
+
+/** Parses the UTF-8 form of a text; see the overload for bytes. */
+juce::Result parseJson (const juce::String& text, juce::var& result, JsonOptions options = {});
 
 /** True for a var that came from a JSON object (juce::var::isObject is true for arrays too). */
 bool isJsonObject (const juce::var& value) noexcept;

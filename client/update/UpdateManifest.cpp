@@ -1,6 +1,5 @@
 #include "UpdateManifest.h"
 #include "UpdateBase64.h"
-#include "UpdateJson.h"
 #include "UpdateSignature.h"
 #include "UpdateUrl.h"
 #include "UpdateVersion.h"
@@ -47,7 +46,7 @@ namespace
     {
         juce::var parsed;
 
-        if (! core_detail::parseJson (data, size, parsed) || ! parsed.isObject())
+        if (hw::parseJson (data, size, parsed, core_detail::manifestJsonOptions).failed() || ! parsed.isObject())
             return {};
 
         return parsed;

@@ -2,6 +2,8 @@
 
 #include "UpdatePublicKey.h"
 
+#include <HwJson.h>
+
 #include <map>
 #include <vector>
 
@@ -71,6 +73,13 @@ namespace core_detail
 
     /** True for exactly 64 characters from "0123456789abcdef". */
     bool isHex64 (const juce::String& text);
+
+    /** How the update list and its payload are read. Both are read before anything in them
+        is trusted (the envelope even before its signature is checked), so nesting is capped
+        near what a list needs (five levels), and JSON that a juce::var cannot hold exactly is
+        refused rather than altered.
+    */
+    inline constexpr hw::JsonOptions manifestJsonOptions { 32, true };
 }
 
 } // namespace brisko::update

@@ -64,6 +64,80 @@ TEST (Json, Failures)
     EXPECT_TRUE (parseJson (deepest, v).wasOk());
 }
 
+TEST (Json, LoneSurrogatesBecomeReplacementCharacters)
+{
+    const auto a = parsed (R"(["\ud800", "\udc00x", "\ud800\u0041", "\ud83d\ude00"])");
+    const auto replacement = juce::String::charToString (0xfffd);
+    EXPECT_EQ (a[0].toString(), replacement);
+    EXPECT_EQ (a[1].toString(), replacement + "x");
+    EXPECT_EQ (a[2].toString(), replacement + "A");
+    EXPECT_EQ (a[3].toString(), juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x98\x80")));
+}
+
+TEST (Json, RefusesTextThatIsNotJsonWhereItIs)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        { "", "1:1: unexpected end of text" },
+        { "  \n ", "2:2: unexpected end of text" },
+        { "[1,\n  x]", "2:3: syntax error" },
+        { "[\"\xc3\xa9\", \"tab\there\"]", "1:12: control character in string" },
+        { "[\"\xc3\xa9\", \"\xc0\xaf\"]", "1:8: malformed UTF-8" },
+        { "[\"\xe2\x82\"]", "1:3: malformed UTF-8" },
+        { std::string ("{}\0", 3), "1:3: unexpected text after the JSON value" },
+    };
+
+    for (const auto& [text, message] : cases)
+    {
+        juce::var v;
+        EXPECT_EQ (parseJson (text.data(), text.size(), v).getErrorMessage(), message) << text;
+    }
+}
+
+TEST (Json, NeverReadsPastTheGivenBytes)
+{
+    // The bytes after the given size would complete the text; they must not be looked at.
+    const std::string text = "[12345, \"abc\"]";
+
+    for (size_t size = 0; size < text.size(); ++size)
+    {
+        juce::var result;
+        EXPECT_TRUE (parseJson (text.data(), size, result).failed()) << size;
+    }
+}
+
+TEST (Json, KeepsIntegersExactAndOverflowAsDouble)
+{
+    juce::var result;
+    const std::string text = R"({"small": -7, "big": 4294967297, "max": 9223372036854775807,
+                                 "min": -9223372036854775808, "over": 9223372036854775808, "frac": 1.0,
+                                 "name": "caf\u00e9", "list": [1, 2], "small frac": 2.5e-3,
+                                 "huge": 1e99999999999, "tiny": -1E-99999999999})";
+    ASSERT_TRUE (parseJson (text.data(), text.size(), result).wasOk());
+
+    EXPECT_TRUE (result["small"].isInt());
+    EXPECT_EQ ((int) result["small"], -7);
+    EXPECT_TRUE (result["big"].isInt64());
+    EXPECT_EQ ((juce::int64) result["big"], 4294967297LL);
+    EXPECT_EQ ((juce::int64) result["max"], std::numeric_limits<juce::int64>::max());
+    EXPECT_EQ ((juce::int64) result["min"], std::numeric_limits<juce::int64>::min());
+    EXPECT_TRUE (result["over"].isDouble());
+    EXPECT_TRUE (result["frac"].isDouble());
+    EXPECT_DOUBLE_EQ ((double) result["small frac"], 0.0025);
+    EXPECT_TRUE (result["huge"].isDouble());
+    EXPECT_GT ((double) result["huge"], 1.0e300);
+    EXPECT_TRUE (result["tiny"].isDouble());
+    EXPECT_LE (std::abs ((double) result["tiny"]), 1.0e-300);
+    EXPECT_EQ (result["name"].toString(), juce::String::fromUTF8 ("caf\xc3\xa9"));
+    EXPECT_EQ (result["list"].size(), 2);
+
+    // Properties keep their order; a repeated name keeps the last value.
+    ASSERT_TRUE (parseJson (R"({"b":1,"a":2,"b":3})", 19, result).wasOk());
+    auto& properties = result.getDynamicObject()->getProperties();
+    ASSERT_EQ (properties.size(), 2);
+    EXPECT_EQ (properties.getName (0).toString(), "b");
+    EXPECT_EQ ((int) properties.getValueAt (0), 3);
+}
+
 TEST (Json, LeadingNumbers)
 {
     const std::pair<const char*, double> cases[] = {

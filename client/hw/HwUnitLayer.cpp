@@ -64,6 +64,12 @@ void UnitLayer::reset() noexcept
 
 void UnitLayer::process (float* left, float* right, int n) noexcept
 {
+    run (left, right, n);
+    endBlock();
+}
+
+void UnitLayer::run (float* left, float* right, int n) noexcept
+{
     if (reference)
         return;
 
@@ -103,7 +109,6 @@ void UnitLayer::process (float* left, float* right, int n) noexcept
         }
 
         _mm_storeu_pd (lowCutState, s);
-        snapStates();
         return;
     }
    #endif
@@ -131,12 +136,13 @@ void UnitLayer::process (float* left, float* right, int n) noexcept
 
         lowCutState[c] = s;
     }
-
-    snapStates();
 }
 
-void UnitLayer::snapStates() noexcept
+void UnitLayer::endBlock() noexcept
 {
+    if (reference)
+        return;
+
     // The platform filter's rule against denormal numbers, applied after every block.
     for (auto& s : lowCutState)
         if (! (s < -1.0e-8 || s > 1.0e-8))

@@ -28,6 +28,10 @@ public:
     /** Runs the stages in place on each channel that is not null; does nothing in reference mode. */
     void process (float* left, float* right, int n) noexcept;
 
+    /** The same in pieces: run() any number of consecutive parts of a block, then endBlock(). */
+    void run (float* left, float* right, int n) noexcept;
+    void endBlock() noexcept;
+
     /** The value of an entry for a channel (0 left, 1 right) at the example `unit`. */
     double entryValue (int entry, int channel) const noexcept;
 
@@ -47,8 +51,6 @@ public:
     double lowCutState[2] { 0.0, 0.0 };
 
 private:
-    void snapStates() noexcept;
-
     JUCE_DECLARE_NON_COPYABLE (UnitLayer)
 };
 

@@ -370,3 +370,41 @@ TEST (HwVelmEqPort, RateChangeReconfigures)
     port.prepare (44100.0, 0);
     EXPECT_EQ (port.maxBlock, 1);
 }
+
+TEST (HwVelmEqPort, OutputStagesFollowTheEngineExactly)
+{
+    // The port runs its output stages piece by piece alongside the engine; the result must
+    // be the engine's output put through the stages block by block.
+    for (auto vectors : { KessarEngine::Vectors::widest, KessarEngine::Vectors::narrow, KessarEngine::Vectors::scalar })
+    {
+        HwVelmEqPort full, engineOnly;
+        full.engine.vectors = engineOnly.engine.vectors = vectors;
+        engineOnly.setReference (true);
+        brisko::hw::UnitLayer stages (brisko::unit::tables::HwVelmEq::table);
+
+        settle (full, Dials::all (1), 44100.0, 300);
+        settle (engineOnly, Dials::all (1), 44100.0, 300);
+        stages.prepare (44100.0);
+
+        auto l = noise (20000, 50), r = noise (20000, 51), el = l, er = r;
+        const int blocks[] { 300, 17, 1, 256, 299 };
+
+        for (int pos = 0, b = 0; pos < 20000; ++b)
+        {
+            const auto n = std::min (blocks[b % 5], 20000 - pos);
+            auto d = Dials::all (pos < 8000 ? 1.0f : -2.5f);
+            d.airBand = pos < 12000 ? 2 : 5;
+            d.airGain = 9;
+            const auto v = d.normalised();
+            full.apply (v.data());
+            engineOnly.apply (v.data());
+            full.process (l.data() + pos, r.data() + pos, n);
+            engineOnly.process (el.data() + pos, er.data() + pos, n);
+            stages.process (el.data() + pos, er.data() + pos, n);
+            pos += n;
+        }
+
+        EXPECT_EQ (l, el);
+        EXPECT_EQ (r, er);
+    }
+}

@@ -10,6 +10,14 @@ namespace hwvelmeq
 
 namespace
 {
+    /** Hands the engine's finished samples to the output stages as they come. */
+    struct LayerStage final : KessarEngine::FollowingStage
+    {
+        explicit LayerStage (brisko::hw::UnitLayer& l) : layer (l) {}
+        void run (float* left, float* right, int n) noexcept override { layer.run (left, right, n); }
+        brisko::hw::UnitLayer& layer;
+    };
+
     /** Nearest switch position of a normalised value, halves away from zero. */
     int position (float normalised, int last) noexcept
     {
@@ -68,6 +76,10 @@ void HwVelmEqPort::process (float* left, float* right, int n)
     float* const channels[2] { left, right };
     const auto numChannels = right != nullptr ? 2 : 1;
 
+    // The output stages run on each finished piece while the engine goes on.
+    LayerStage stage (layer);
+    auto* following = layer.reference ? nullptr : &stage;
+
     for (int pos = 0; pos < n;)
     {
         if (engine.glidePos >= engine.glideLength)
@@ -75,11 +87,11 @@ void HwVelmEqPort::process (float* left, float* right, int n)
 
         const auto take = std::min (engine.glideLength - engine.glidePos, n - pos);
         engine.glidePos += take;
-        engine.processChunk (channels, numChannels, pos, take);
+        engine.processChunk (channels, numChannels, pos, take, following);
         pos += take;
     }
 
-    layer.process (left, right, n);
+    layer.endBlock();
 }
 
 void HwVelmEqPort::stop()

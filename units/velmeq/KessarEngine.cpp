@@ -99,7 +99,8 @@ namespace
     bool hasWideVectors() noexcept { return wideVectorsPresent; }
 
     template <bool moving>
-    __attribute__ ((target ("avx"))) void processWide (KessarEngine&, float*, float*, int, bool) noexcept;
+    __attribute__ ((target ("avx"))) void processWide (KessarEngine&, float*, float*, int, bool,
+                                                       KessarEngine::FollowingStage*) noexcept;
    #endif
 
     // Offsets of the five lattice values of a section inside the coefficient vector.
@@ -350,7 +351,8 @@ bool KessarEngine::glideMoving() const noexcept
 }
 
 //==============================================================================
-void KessarEngine::processChunk (float* const* channelData, int numChannels, int start, int count) noexcept
+void KessarEngine::processChunk (float* const* channelData, int numChannels, int start, int count,
+                                 FollowingStage* following) noexcept
 {
     if (count <= 0 || channelData == nullptr || channelData[0] == nullptr)
         return;
@@ -363,29 +365,30 @@ void KessarEngine::processChunk (float* const* channelData, int numChannels, int
    #if defined(__SSE2__)
     if (vectors == Vectors::scalar)
     {
-        processScalar (left, right, count, moving, endsGlide);
+        processScalar (left, right, count, moving, endsGlide, following);
     }
     else if (vectors == Vectors::widest && hasWideVectors())
     {
         if (moving)
-            processWide<true> (*this, left, right, count, endsGlide);
+            processWide<true> (*this, left, right, count, endsGlide, following);
         else
-            processWide<false> (*this, left, right, count, false);
+            processWide<false> (*this, left, right, count, false, following);
     }
     else if (moving)
     {
-        processVector<true> (left, right, count, endsGlide);
+        processVector<true> (left, right, count, endsGlide, following);
     }
     else
     {
-        processVector<false> (left, right, count, false);
+        processVector<false> (left, right, count, false, following);
     }
    #else
-    processScalar (left, right, count, moving, endsGlide);
+    processScalar (left, right, count, moving, endsGlide, following);
    #endif
 }
 
-void KessarEngine::processScalar (float* left, float* right, int count, bool moving, bool endsGlide) noexcept
+void KessarEngine::processScalar (float* left, float* right, int count, bool moving, bool endsGlide,
+                                  FollowingStage* following) noexcept
 {
     float* const data[2] { left, right };
     float reached[vectorSize];
@@ -441,6 +444,9 @@ void KessarEngine::processScalar (float* left, float* right, int count, bool mov
     }
 
     std::copy (reached, reached + vectorSize, current);
+
+    if (following != nullptr)
+        following->run (left, right, count);
 }
 
 #if defined(__SSE2__)
@@ -502,7 +508,8 @@ namespace
 }
 
 template <bool moving>
-void KessarEngine::processVector (float* left, float* right, int count, bool endsGlide) noexcept
+void KessarEngine::processVector (float* left, float* right, int count, bool endsGlide,
+                                  FollowingStage* following) noexcept
 {
     // The six sections of both channels run side by side in three vectors; every lane does
     // exactly the scalar arithmetic. The weighted sums are then formed four samples at a
@@ -620,6 +627,9 @@ void KessarEngine::processVector (float* left, float* right, int count, bool end
             if (right != nullptr)
                 std::copy (r, r + len, right + i);
         }
+
+        if (following != nullptr)
+            following->run (left + i, right != nullptr ? right + i : nullptr, len);
     }
 
     alignas (16) float lanes[2][3][4];
@@ -825,7 +835,8 @@ namespace
 namespace
 {
 template <bool moving>
-HWVELMEQ_WIDE void processWide (KessarEngine& e, float* left, float* right, int count, bool endsGlide) noexcept
+HWVELMEQ_WIDE void processWide (KessarEngine& e, float* left, float* right, int count, bool endsGlide,
+                                KessarEngine::FollowingStage* following) noexcept
 {
     using E = KessarEngine;
     auto coeffs = wideFrom (e.current);
@@ -936,6 +947,9 @@ HWVELMEQ_WIDE void processWide (KessarEngine& e, float* left, float* right, int 
             if (right != nullptr)
                 std::copy (r, r + len, right + i);
         }
+
+        if (following != nullptr)
+            following->run (left + i, right != nullptr ? right + i : nullptr, len);
     }
 
     alignas (32) float bellLanes[2][8], shelfLanes[2][4];

@@ -20,6 +20,16 @@ namespace hwvelmeq
 class KessarEngine
 {
 public:
+    /** A stage that runs on the engine's output a few samples at a time while the engine
+        goes on, so its work overlaps the engine's instead of following the whole chunk.
+    */
+    struct FollowingStage
+    {
+        virtual ~FollowingStage() = default;
+        /** Processes n finished samples in place; right may be null. */
+        virtual void run (float* left, float* right, int n) noexcept = 0;
+    };
+
     static constexpr int numSections = 6;
     static constexpr int numBands = 5;
     static constexpr int numSteps = 21;
@@ -69,8 +79,10 @@ public:
     /** Processes count samples from start in place, in the first channel and, when
         numChannels is not 1, in the second. The caller advances glidePos by count before
         the call, so a chunk that brings glidePos to glideLength ends on exactly glideEnd.
+        A following stage, when given, receives every finished sample of the chunk in order.
     */
-    void processChunk (float* const* channelData, int numChannels, int start, int count) noexcept;
+    void processChunk (float* const* channelData, int numChannels, int start, int count,
+                       FollowingStage* following = nullptr) noexcept;
 
     //==============================================================================
     /** The weight of band section 0..4 at switch position 0..20. */
@@ -107,9 +119,9 @@ public:
 
 private:
     void setLattice (int section) noexcept;
-    void processScalar (float* left, float* right, int count, bool moving, bool endsGlide) noexcept;
+    void processScalar (float* left, float* right, int count, bool moving, bool endsGlide, FollowingStage*) noexcept;
     template <bool moving>
-    void processVector (float* left, float* right, int count, bool endsGlide) noexcept;
+    void processVector (float* left, float* right, int count, bool endsGlide, FollowingStage*) noexcept;
 };
 
 } // namespace hwvelmeq

@@ -36,6 +36,11 @@ def scale_angle(scale, value):
     return pts[0][1] if value < pts[0][0] else pts[-1][1]
 
 
+def load(res, name):
+    path = os.path.join(res, name + ".png")
+    return Image.open(path) if os.path.exists(path) else None
+
+
 def frame_of(strip, index, fw, fh):
     return strip.crop((0, index * fh, fw, (index + 1) * fh))
 
@@ -77,14 +82,18 @@ def compose(res, setting):
     canvas = Image.open(os.path.join(res, "art_bg.png")).convert("RGBA")
     sketch_badges(canvas)
     for k in geo.KNOBS:
-        strip = Image.open(os.path.join(res, k["strip"] + ".png"))
+        strip = load(res, k["strip"])
+        if strip is None:
+            continue
         fw, fh = k["frame"]
         value = gain if k["id"] == "air_gain" else band
         index = geo.knob_frame_index(scale_angle(k["scale"], value))
         lay(canvas, frame_of(strip, index, fw, fh), *geo.knob_area(k))
     others = [(geo.AIR_BAND, air_pos), (geo.IN_OUT, in_out)] + [(l, 1 if lit else 0) for l in geo.LAMPS]
     for spec, index in others:
-        strip = Image.open(os.path.join(res, spec["strip"] + ".png"))
+        strip = load(res, spec["strip"])
+        if strip is None:
+            continue
         fw, fh = spec["frame"]
         lay(canvas, frame_of(strip, index, fw, fh), *spec["rect"])
     return canvas

@@ -85,8 +85,13 @@ def knob_legends(draw, knob):
     for _, angle, text in scale:
         draw_tick(draw, c, angle, KNOB_TICK_IN, KNOB_TICK_MAJOR, 2.4)
         draw_text(draw, text, geo.polar(c, angle, KNOB_NUMBER_R), numbers)
-    # The band's name sits in the gap at the bottom of its scale.
-    draw_text(draw, knob["label"], (c[0], c[1] + 80.0), font(True, 13.5), tracking=0.08)
+    # The band's name sits in the gap at the bottom of its scale; the 40 Hz dial
+    # has the IN/OUT lamp there, so its name moves to the open panel on its left.
+    name = font(True, 13.5)
+    if knob["id"] == "k40":
+        draw_text(draw, knob["label"], (c[0] - 100.0, c[1]), name, tracking=0.08, align="right")
+    else:
+        draw_text(draw, knob["label"], (c[0], c[1] + 80.0), name, tracking=0.08)
 
 
 def selector_legends(draw):

@@ -5,8 +5,8 @@
 #   tools/artwork/render_all.sh [JOB ...]     (default: every job)
 #
 # Jobs: panel, knob_1 .. knob_6, air_band, in_out, peak, signal, inled.
-# Runs Blender niced with two threads; about 35 minutes for the whole set on a
-# two-core machine.
+# Runs Blender niced with two threads; 30 to 60 minutes for the whole set on a
+# two-core machine (see README.md).
 set -eu
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)

@@ -39,3 +39,21 @@ TEST (ProductLayout, ParamSpecLookupIsExact)
     EXPECT_EQ (p.paramSpec ("bypass"), nullptr);
     EXPECT_EQ (p.parameter ("nothing"), nullptr);
 }
+
+TEST (ProductLayout, ProgramInitResetsAllEightAndLeavesBypass)
+{
+    Processor p (hwvelmeq::makeUnit());
+    const auto& params = p.getParameters();
+
+    for (auto* param : params)
+        param->setValueNotifyingHost (param == p.getBypassParameter() ? 1.0f : 0.9f);
+
+    ASSERT_EQ (p.getNumPrograms(), 1);
+    p.setCurrentProgram (0);
+
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (params[i]->getValue(), params[i]->getDefaultValue()) << params[i]->getName (100);
+
+    EXPECT_EQ (params[8]->getValue(), 1.0f) << "bypass is not part of a program";
+    EXPECT_EQ (p.getProgramName (0), "Init");
+}

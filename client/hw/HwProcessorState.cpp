@@ -1,5 +1,6 @@
 #include "HwProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace brisko::hw
@@ -7,12 +8,14 @@ namespace brisko::hw
 
 namespace
 {
-/** True when the block holds the whole text its header announces, as valid UTF-8.
-    The XML reader accepts some cut-off texts (one that ends just after the root's name reads
-    as an empty state), so a state the host stored only in part would wipe the settings instead
-    of being ignored; and on a malformed UTF-8 sequence at the end it reads past the text.
+/** True when the block holds the whole text its header announces, as text the XML reader
+    handles safely. The reader accepts some cut-off texts (one that ends just after the root's
+    name reads as an empty state), so a state the host stored only in part would wipe the
+    settings instead of being ignored; it reads past the text on a malformed UTF-8 sequence at
+    the end; and it loops forever on a processing instruction followed by text inside an
+    element. A state this processor wrote has none of these.
 */
-bool holdsWholeReadableText (const void* data, int sizeInBytes)
+bool isReadableStateText (const void* data, int sizeInBytes)
 {
     constexpr int headerBytes = 8; // magic number, text length
 
@@ -24,7 +27,26 @@ bool holdsWholeReadableText (const void* data, int sizeInBytes)
     if ((juce::uint64) announced > (juce::uint64) (sizeInBytes - headerBytes))
         return false;
 
-    return juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + headerBytes, (int) announced);
+    const auto* text = static_cast<const char*> (data) + headerBytes;
+    const auto* end = text + announced;
+
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) announced))
+        return false;
+
+    static constexpr char declaration[] = "<?xml", instructionStart[] = "<?", instructionEnd[] = "?>";
+    auto* body = std::find_if_not (text, end, [] (char c) { return juce::CharacterFunctions::isWhitespace (c); });
+
+    if (end - body >= 5 && std::equal (declaration, declaration + 5, body))
+    {
+        body = std::search (body, end, instructionEnd, instructionEnd + 2);
+
+        if (body == end)
+            return false;
+
+        body += 2;
+    }
+
+    return std::search (body, end, instructionStart, instructionStart + 2) == end;
 }
 
 /** Removes every child of this type and returns the first of them (invalid when none). */
@@ -113,7 +135,7 @@ void Processor::getStateInformation (juce::MemoryBlock& destination)
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! holdsWholeReadableText (data, sizeInBytes))
+    if (! isReadableStateText (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

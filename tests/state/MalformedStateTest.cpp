@@ -102,6 +102,7 @@ TEST (MalformedState, UnreadableBlobsChangeNothing)
         { "another product's root", [] { return withHeader ("<HwVelmEq program='0'><PARAM id='gain' value='0'/></HwVelmEq>"); } },
         { "a root that only starts like ours", [] { return withHeader ("<StateUnitX><PARAM id='gain' value='0'/></StateUnitX>"); } },
         { "unclosed root", [] { return withHeader ("<StateUnit program='1'><PARAM id='gain' value='0'/>"); } },
+        { "a processing instruction followed by text", [] { return withHeader ("<StateUnit program='1'><?x?>text</StateUnit>"); } },
         { "a broken UTF-8 sequence at the end", []
           {
               // A four-byte lead with one byte after it: the reader must not run past the text.

@@ -172,8 +172,9 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
         if (! stored.isValid())
             continue;
 
-        // A parameter the state does not mention keeps its value; the tree must then say so,
-        // or the next save would bring back the default instead.
+        // Without a stored value the parameter kept its value (not in the state at all) or took
+        // its default (listed without a value); the tree must say which, or the next save and
+        // restore could give the other one.
         if (! stored.hasProperty ("value"))
         {
             stored.setProperty ("value", param->convertFrom0to1 (param->getValue()), nullptr);

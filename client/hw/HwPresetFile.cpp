@@ -64,18 +64,102 @@ bool skipPast (juce::CharPointer_UTF8& p, const char* end)
     return true;
 }
 
+bool isNameChar (juce::juce_wchar c)
+{
+    return (c < 128 && juce::CharacterFunctions::isLetterOrDigit (c)) || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+bool isBlank (juce::juce_wchar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+/** Skips p over an entity reference ("&name;" or "&#digits;"); false for anything else, which
+    the parser might read past a quote or expand into markup.
+*/
+bool skipEntity (juce::CharPointer_UTF8& p)
+{
+    ++p;
+    auto length = 0;
+
+    for (; isNameChar (*p) || *p == '#'; ++p)
+        ++length;
+
+    if (length == 0 || *p != ';')
+        return false;
+
+    ++p;
+    return true;
+}
+
+/** Skips p over a start tag from its name to its '>', in the strict form the parser reads the
+    same way: name, then blank-separated name="value" pairs, then '>' or "/>".
+*/
+bool skipStartTag (juce::CharPointer_UTF8& p, bool& selfClosing)
+{
+    const auto skipName = [&p]
+    {
+        const auto start = p;
+
+        while (isNameChar (*p))
+            ++p;
+
+        return p != start;
+    };
+
+    const auto skipBlanks = [&p] { while (isBlank (*p)) ++p; };
+
+    if (! skipName())
+        return false;
+
+    for (;;)
+    {
+        skipBlanks();
+
+        if (*p == '>' || (*p == '/' && p[1] == '>'))
+        {
+            selfClosing = *p == '/';
+            p += selfClosing ? 2 : 1;
+            return true;
+        }
+
+        if (! skipName())
+            return false;
+
+        skipBlanks();
+
+        if (p.getAndAdvance() != '=')
+            return false;
+
+        skipBlanks();
+        const auto quote = p.getAndAdvance();
+
+        if (quote != '"' && quote != '\'')
+            return false;
+
+        for (auto c = *p; c != quote; c = *p)
+        {
+            if (c == 0 || (c == '&' && ! skipEntity (p)))
+                return false;
+
+            if (c != '&')
+                ++p;
+        }
+
+        ++p;
+    }
+}
+
 /** Whether the XML parser can take the text without harm. It recurses once per level of
     nesting, so a 1 MiB file of opening tags overflows the stack; it loops for ever on a
-    processing instruction followed by text inside an element; and it expands entities declared
-    in a document type definition recursively, as markup. A preset needs two levels and none of
-    the rest. Counts as the parser does: comments and CDATA hold no markup, quoted attribute
-    values may hold any character. Errs towards refusing.
+    processing instruction followed by text inside an element; it expands entities declared in
+    a document type definition recursively, and an unknown entity's name as markup. A preset
+    needs two levels and none of the rest. Tags are accepted only in a strict form that the
+    parser reads exactly as this does, so the count cannot be fooled; anything else is
+    refused here, as the parser would fail on most of it anyway.
 */
 bool parserCanTake (const juce::String& text, int maxDepth)
 {
-    if (text.contains ("<!DOCTYPE"))
-        return false;
-
     auto p = text.getCharPointer().findEndOfWhitespace();
 
     if (p.compareUpTo (juce::CharPointer_UTF8 ("<?xml"), 5) == 0 && ! skipPast (p, "?>"))
@@ -85,48 +169,47 @@ bool parserCanTake (const juce::String& text, int maxDepth)
 
     while (! p.isEmpty())
     {
-        if (p.getAndAdvance() != '<')
-            continue;
-
-        const auto c = *p;
-
-        if (c == '?')
-            return false;
-
-        if (c == '/')
+        if (*p == '&')
         {
-            depth = std::max (0, depth - 1);
+            if (! skipEntity (p))
+                return false;
+
             continue;
         }
 
-        if (c == '!')
-        {
-            const auto* end = p.compareUpTo (juce::CharPointer_UTF8 ("!--"), 3) == 0 ? "-->"
-                            : p.compareUpTo (juce::CharPointer_UTF8 ("![CDATA["), 8) == 0 ? "]]>" : ">";
+        if (p.getAndAdvance() != '<')
+            continue;
 
-            if (! skipPast (p, end))
+        if (*p == '/')
+        {
+            depth = std::max (0, depth - 1);
+
+            if (! skipPast (p, ">"))
                 return true;   // unterminated: the parser fails on it
 
             continue;
         }
 
-        juce::juce_wchar quote = 0, last = 0;
-
-        for (; ! p.isEmpty(); ++p)
+        if (*p == '!')
         {
-            const auto ch = *p;
+            const auto* end = p.compareUpTo (juce::CharPointer_UTF8 ("!--"), 3) == 0 ? "-->"
+                            : p.compareUpTo (juce::CharPointer_UTF8 ("![CDATA["), 8) == 0 ? "]]>" : nullptr;
 
-            if (quote != 0)
-                quote = ch == quote ? 0 : quote;
-            else if (ch == '"' || ch == '\'')
-                quote = ch;
-            else if (ch == '>')
-                break;
+            if (end == nullptr)
+                return false;   // declarations, a document type among them
 
-            last = ch;
+            if (! skipPast (p, end))
+                return true;
+
+            continue;
         }
 
-        if (last != '/' && ++depth > maxDepth)
+        auto selfClosing = false;
+
+        if (! skipStartTag (p, selfClosing))
+            return false;
+
+        if (! selfClosing && ++depth > maxDepth)
             return false;
     }
 

@@ -400,6 +400,10 @@ TEST_F (PresetFixture, CheckRejectsEachKindOfBadFileWithItsOwnSentence)
         { "Junk.hwvelmeqpreset", "\x01\x02 not xml at all", " is damaged or incomplete, so it was not loaded." },
         { "Instruction.hwvelmeqpreset", document (ours, R"(<PARAM id="sub" value="1"><?pi x?>text</PARAM>)"),
           " is damaged or incomplete, so it was not loaded." },
+        { "Hidden.hwvelmeqpreset", document (ours, R"(<PARAM id="sub"-1"/><?pi x?>text<PARAM id="sub" value="1"/>)"),
+          " is damaged or incomplete, so it was not loaded." },
+        { "Markup entity.hwvelmeqpreset", document (ours, R"(<PARAM id="sub" value="1"/>&<a><a><a>;)"),
+          " is damaged or incomplete, so it was not loaded." },
         { "Entities.hwvelmeqpreset", header + R"(<!DOCTYPE HwVelmEq [ <!ENTITY e "<a>&e;&e;</a>"> ]>)" "\n" + "<HwVelmEq " + ours + R"(>&e;<PARAM id="sub" value="1"/></HwVelmEq>)",
           " is damaged or incomplete, so it was not loaded." },
         { "Foreign.hwvelmeqpreset", document (R"(product="HwOther" productName="XY-1" presetFormat="1")", R"(<PARAM id="sub" value="1"/>)"),
@@ -468,6 +472,7 @@ TEST_F (PresetFixture, CheckAcceptsAnyLayoutThatPassesItsTests)
         { "Blank lines.hwvelmeqpreset", subOnly + "\n\n  \t\n\n" },
         { "One MiB.hwvelmeqpreset", exactlyOneMiB },
         { "One line.hwvelmeqpreset", R"(<HwVelmEq product="HwVelmEq" presetFormat="1"><PARAM id="sub" value="1"/></HwVelmEq>)" },
+        { "Escapes.hwvelmeqpreset", document (ours, R"(<PARAM id="sub" note="&lt;&amp;&#62;&#x3c;'" value="1"/>R&amp;B)") },
         { "Numbers.hwvelmeqpreset", document (ours, R"(<PARAM id="sub" value=" -1.5e0 "/><PARAM id="band40" value="+.5"/>)"
                                                     R"(<PARAM id="x" value="3."/><PARAM id="y" value="1E-3"/>)") },
         { "Unknown ids.hwvelmeqpreset", document (ours, R"(<PARAM id="drive" value="3"/>)") },
@@ -501,6 +506,7 @@ TEST_F (PresetFixture, CheckRefusesNestingTooDeepForTheParserWithoutCrashing)
     const Case cases[] {
         { "Deep.hwvelmeqpreset", nested ((int) PresetFile::maxBytes / 8, "<a>", "</a>"), false },
         { "Quoted.hwvelmeqpreset", nested ((int) PresetFile::maxBytes / 16, "<a b='>'>", "</a>"), false },
+        { "Fake closing.hwvelmeqpreset", nested ((int) PresetFile::maxBytes / 16, "<a b='/>'>", "</a>"), false },
         { "Some depth.hwvelmeqpreset", nested (200, "<a>", "</a>"), true },
         { "Flat.hwvelmeqpreset", nested (20000, "<a/><!-- <b> <?i?> --><![CDATA[<c><?i?>]]>", ""), true },
     };

@@ -115,6 +115,17 @@ juce::Rectangle<float> ControlSpec::area() const noexcept
 }
 
 //==============================================================================
+FaceLayout FaceLayout::parse (const UnitSpec& unit)
+{
+    juce::StringArray known;
+
+    for (const auto& p : unit.params)
+        known.add (p.id);
+
+    known.add (bypassId);
+    return parse (unit.face.controlsJson, known, unit.face.bindings);
+}
+
 FaceLayout FaceLayout::parse (const juce::String& text,
                               const juce::StringArray& knownParams,
                               const Bindings& bindings)

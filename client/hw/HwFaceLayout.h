@@ -146,6 +146,9 @@ struct FaceLayout
                              const juce::StringArray& knownParams,
                              const Bindings& bindings);
 
+    /** Reads a unit's own description against its parameters (bypass included) and bindings. */
+    static FaceLayout parse (const UnitSpec& unit);
+
     /** Appends the problems of the art and of each control. Called by parse. */
     void validate (const juce::StringArray& knownParams);
 

@@ -99,16 +99,7 @@ struct Artwork : ::testing::Test
     UnitSpec unit = hwvelmeq::makeUnit();
     FaceLayout layout;
 
-    void SetUp() override
-    {
-        juce::StringArray known;
-
-        for (const auto& p : unit.params)
-            known.add (p.id);
-
-        known.add (bypassId);
-        layout = FaceLayout::parse (unit.face.controlsJson, known, unit.face.bindings);
-    }
+    void SetUp() override { layout = FaceLayout::parse (unit); }
 };
 
 } // namespace

@@ -4,7 +4,10 @@
 #include <LockCounter.h>
 #include <Unit.h>
 
+#include <AudioCompare.h>
 #include <gtest/gtest.h>
+
+using brisko::test::sameSamples;
 
 using namespace brisko;
 using hw::Processor;
@@ -33,13 +36,6 @@ std::vector<hw::MeterFrame> drainFrames (Processor& p)
     return frames;
 }
 
-bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
 } // namespace
 
 TEST (ProcessorBuses, AcceptsMonoOrStereoWithEqualInputAndOutput)

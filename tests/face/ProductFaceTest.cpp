@@ -13,16 +13,7 @@ struct ProductFace : ::testing::Test
     UnitSpec unit = hwvelmeq::makeUnit();
     FaceLayout layout;
 
-    void SetUp() override
-    {
-        juce::StringArray known;
-
-        for (const auto& p : unit.params)
-            known.add (p.id);
-
-        known.add (bypassId);
-        layout = FaceLayout::parse (unit.face.controlsJson, known, unit.face.bindings);
-    }
+    void SetUp() override { layout = FaceLayout::parse (unit); }
 
     const ControlSpec& control (const char* id) const
     {

@@ -2,7 +2,10 @@
 
 #include <Unit.h>
 
+#include <AudioCompare.h>
 #include <gtest/gtest.h>
+
+using brisko::test::sameSamples;
 
 using namespace brisko;
 using test::drag;
@@ -37,14 +40,6 @@ juce::AudioBuffer<float> render (hw::Processor& p)
     return buffer;
 }
 
-bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-
-    return true;
-}
 } // namespace
 
 TEST (Compare, FirstSwitchToBCopiesAAndSoundsTheSame)

@@ -1,6 +1,7 @@
 #include "HwPresetFile.h"
 
 #include "HwProcessor.h"
+#include "HwXmlGuard.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,9 +18,6 @@ const juce::String mappingsTag ("MIDI_MAPPINGS");
 
 /** Extensions longer than this (dot included) are taken as part of the name. */
 constexpr int maxExtensionLength = 16;
-
-/** Elements nested deeper than this mark a file as damaged (see parserCanTake). */
-constexpr int maxNesting = 256;
 
 PresetFile::Outcome failure (const juce::File& file, const juce::String& message)
 {
@@ -50,170 +48,6 @@ bool isNumber (const juce::String& raw)
     in >> value;
 
     return ! in.fail() && in.eof() && std::isfinite (value);
-}
-
-/** Skips p past the next occurrence of end; false when there is none. */
-bool skipPast (juce::CharPointer_UTF8& p, const char* end)
-{
-    const auto at = p.indexOf (juce::CharPointer_UTF8 (end));
-
-    if (at < 0)
-        return false;
-
-    p += at + (int) std::strlen (end);
-    return true;
-}
-
-bool isNameChar (juce::juce_wchar c)
-{
-    return (c < 128 && juce::CharacterFunctions::isLetterOrDigit (c)) || c == '_' || c == '-' || c == ':' || c == '.';
-}
-
-bool isBlank (juce::juce_wchar c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-/** Skips p over an entity reference ("&name;" or "&#digits;"); false for anything else, which
-    the parser might read past a quote or expand into markup.
-*/
-bool skipEntity (juce::CharPointer_UTF8& p)
-{
-    ++p;
-    auto length = 0;
-
-    for (; isNameChar (*p) || *p == '#'; ++p)
-        ++length;
-
-    if (length == 0 || *p != ';')
-        return false;
-
-    ++p;
-    return true;
-}
-
-/** Skips p over a start tag from its name to its '>', in the strict form the parser reads the
-    same way: name, then blank-separated name="value" pairs, then '>' or "/>".
-*/
-bool skipStartTag (juce::CharPointer_UTF8& p, bool& selfClosing)
-{
-    const auto skipName = [&p]
-    {
-        const auto start = p;
-
-        while (isNameChar (*p))
-            ++p;
-
-        return p != start;
-    };
-
-    const auto skipBlanks = [&p] { while (isBlank (*p)) ++p; };
-
-    if (! skipName())
-        return false;
-
-    for (;;)
-    {
-        skipBlanks();
-
-        if (*p == '>' || (*p == '/' && p[1] == '>'))
-        {
-            selfClosing = *p == '/';
-            p += selfClosing ? 2 : 1;
-            return true;
-        }
-
-        if (! skipName())
-            return false;
-
-        skipBlanks();
-
-        if (p.getAndAdvance() != '=')
-            return false;
-
-        skipBlanks();
-        const auto quote = p.getAndAdvance();
-
-        if (quote != '"' && quote != '\'')
-            return false;
-
-        for (auto c = *p; c != quote; c = *p)
-        {
-            if (c == 0 || (c == '&' && ! skipEntity (p)))
-                return false;
-
-            if (c != '&')
-                ++p;
-        }
-
-        ++p;
-    }
-}
-
-/** Whether the XML parser can take the text without harm. It recurses once per level of
-    nesting, so a 1 MiB file of opening tags overflows the stack; it loops for ever on a
-    processing instruction followed by text inside an element; it expands entities declared in
-    a document type definition recursively, and an unknown entity's name as markup. A preset
-    needs two levels and none of the rest. Tags are accepted only in a strict form that the
-    parser reads exactly as this does, so the count cannot be fooled; anything else is
-    refused here, as the parser would fail on most of it anyway.
-*/
-bool parserCanTake (const juce::String& text, int maxDepth)
-{
-    auto p = text.getCharPointer().findEndOfWhitespace();
-
-    if (p.compareUpTo (juce::CharPointer_UTF8 ("<?xml"), 5) == 0 && ! skipPast (p, "?>"))
-        return false;
-
-    auto depth = 0;
-
-    while (! p.isEmpty())
-    {
-        if (*p == '&')
-        {
-            if (! skipEntity (p))
-                return false;
-
-            continue;
-        }
-
-        if (p.getAndAdvance() != '<')
-            continue;
-
-        if (*p == '/')
-        {
-            depth = std::max (0, depth - 1);
-
-            if (! skipPast (p, ">"))
-                return true;   // unterminated: the parser fails on it
-
-            continue;
-        }
-
-        if (*p == '!')
-        {
-            const auto* end = p.compareUpTo (juce::CharPointer_UTF8 ("!--"), 3) == 0 ? "-->"
-                            : p.compareUpTo (juce::CharPointer_UTF8 ("![CDATA["), 8) == 0 ? "]]>" : nullptr;
-
-            if (end == nullptr)
-                return false;   // declarations, a document type among them
-
-            if (! skipPast (p, end))
-                return true;
-
-            continue;
-        }
-
-        auto selfClosing = false;
-
-        if (! skipStartTag (p, selfClosing))
-            return false;
-
-        if (! selfClosing && ++depth > maxDepth)
-            return false;
-    }
-
-    return true;
 }
 
 bool hasChildElements (const juce::XmlElement& xml)
@@ -375,7 +209,7 @@ PresetFile::Outcome PresetFile::check (const ProductInfo& info, const juce::Stri
         return failure (file, name + " is " + (size < 1 ? "empty" : "too large to be a preset") + ", so it was not loaded.");
 
     const auto text = file.loadFileAsString();
-    auto xml = parserCanTake (text, maxNesting) ? juce::XmlDocument (text).getDocumentElement() : nullptr;
+    auto xml = xmlParserCanTake (text) ? juce::XmlDocument (text).getDocumentElement() : nullptr;
 
     if (xml == nullptr || ! isComplete (text, *xml))
         return failure (file, name + " is damaged or incomplete, so it was not loaded.");

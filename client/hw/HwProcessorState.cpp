@@ -1,4 +1,5 @@
 #include "HwProcessor.h"
+#include "HwXmlGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,8 @@ namespace
     handles safely. The reader accepts some cut-off texts (one that ends just after the root's
     name reads as an empty state), so a state the host stored only in part would wipe the
     settings instead of being ignored; it reads past the text on a malformed UTF-8 sequence at
-    the end; and it loops forever on a processing instruction followed by text inside an
-    element. A state this processor wrote has none of these.
+    the end; and some texts hang or overflow it (see xmlParserCanTake). A state this processor
+    wrote has none of these.
 */
 bool isReadableStateText (const void* data, int sizeInBytes)
 {
@@ -28,28 +29,13 @@ bool isReadableStateText (const void* data, int sizeInBytes)
         return false;
 
     const auto* text = static_cast<const char*> (data) + headerBytes;
-    const auto* end = text + announced;
 
     if (! juce::CharPointer_UTF8::isValidString (text, (int) announced))
         return false;
 
-    static constexpr char declaration[] = "<?xml", instructionStart[] = "<?", instructionEnd[] = "?>";
-    auto* body = std::find_if_not (text, end, [] (char c) { return juce::CharacterFunctions::isWhitespace (c); });
-
-    if (end - body >= 5 && std::equal (declaration, declaration + 5, body))
-    {
-        body = std::search (body, end, instructionEnd, instructionEnd + 2);
-
-        if (body == end)
-            return false;
-
-        body += 2;
-    }
-
-    return std::search (body, end, instructionStart, instructionStart + 2) == end;
+    return xmlParserCanTake (juce::String::fromUTF8 (text, (int) announced));
 }
 
-/** Removes every child of this type and returns the first of them (invalid when none). */
 juce::ValueTree takeChildren (juce::ValueTree& tree, const juce::Identifier& type)
 {
     const auto first = tree.getChildWithName (type);

@@ -103,6 +103,14 @@ TEST (MalformedState, UnreadableBlobsChangeNothing)
         { "a root that only starts like ours", [] { return withHeader ("<StateUnitX><PARAM id='gain' value='0'/></StateUnitX>"); } },
         { "unclosed root", [] { return withHeader ("<StateUnit program='1'><PARAM id='gain' value='0'/>"); } },
         { "a processing instruction followed by text", [] { return withHeader ("<StateUnit program='1'><?x?>text</StateUnit>"); } },
+        { "nesting deep enough to exhaust the reader's stack", []
+          {
+              return withHeader ("<StateUnit program='1'>" + juce::String::repeatedString ("<a>", 200000) + "</StateUnit>");
+          } },
+        { "a document type that defines entities", []
+          {
+              return withHeader ("<!DOCTYPE StateUnit [<!ENTITY e 'x'>]><StateUnit program='1'><PARAM id='gain' value='0'/></StateUnit>");
+          } },
         { "a broken UTF-8 sequence at the end", []
           {
               // A four-byte lead with one byte after it: the reader must not run past the text.

@@ -13,9 +13,30 @@ namespace
     /** Hands the engine's finished samples to the output stages as they come. */
     struct LayerStage final : KessarEngine::FollowingStage
     {
-        explicit LayerStage (brisko::hw::UnitLayer& l) : layer (l) {}
+        explicit LayerStage (brisko::hw::UnitLayer& l) : layer (l)
+        {
+            // The low cut and gain are the recursion the engine can run inside its own loop;
+            // the layer's end-of-block rule against denormals still runs in process().
+            if (! layer.lowCutActive)
+                return;
+
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto* k = layer.lowCut[c].coefficients->getRawCoefficients();
+                form.b0[c] = k[0];
+                form.b1[c] = k[1];
+                form.a1[c] = k[2];
+                form.gain[c] = layer.gain[c];
+            }
+
+            form.state = layer.lowCutState;
+            recursion = &form;
+        }
+
         void run (float* left, float* right, int n) noexcept override { layer.run (left, right, n); }
+
         brisko::hw::UnitLayer& layer;
+        Recursion form {};
     };
 
     /** Nearest switch position of a normalised value, halves away from zero. */

@@ -834,6 +834,25 @@ namespace
 
 namespace
 {
+    /** The following stage's coefficients for both channels, as two-lane double vectors. */
+    struct WideFollower
+    {
+        __m128d b0, b1, a1, gain;
+    };
+
+    /** One sample of the following recursion in place, with the output stages' own operations.
+        The state s is the caller's local, so it can stay in a register.
+    */
+    HWVELMEQ_WIDE inline void followSample (const WideFollower& f, __m128d& s, float* left, float* right) noexcept
+    {
+        const auto x = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (left), _mm_load_ss (right)));
+        const auto y = _mm_add_pd (_mm_mul_pd (f.b0, x), s);
+        s = _mm_sub_pd (_mm_mul_pd (f.b1, x), _mm_mul_pd (f.a1, y));
+        const auto out = _mm_cvtpd_ps (_mm_mul_pd (f.gain, y));
+        _mm_store_ss (left, out);
+        _mm_store_ss (right, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
 template <bool moving>
 HWVELMEQ_WIDE void processWide (KessarEngine& e, float* left, float* right, int count, bool endsGlide,
                                 KessarEngine::FollowingStage* following) noexcept
@@ -855,6 +874,20 @@ HWVELMEQ_WIDE void processWide (KessarEngine& e, float* left, float* right, int 
                                    stateOf (1, 0, 1), stateOf (1, 1, 1), stateOf (1, 2, 1), stateOf (1, 3, 1));
     __m128 shelfA = _mm_setr_ps (stateOf (0, 4, 0), stateOf (0, 5, 0), stateOf (0, 4, 1), stateOf (0, 5, 1));
     __m128 shelfB = _mm_setr_ps (stateOf (1, 4, 0), stateOf (1, 5, 0), stateOf (1, 4, 1), stateOf (1, 5, 1));
+
+    // A following recursion runs on the previous piece, one of its samples after each of ours.
+    const auto* recursion = following != nullptr && right != nullptr ? following->recursion : nullptr;
+    WideFollower follower {};
+    auto followState = _mm_setzero_pd();
+    int pendingAt = 0, pending = 0;
+
+    if (recursion != nullptr)
+    {
+        const auto& r = *recursion;
+        follower = { _mm_setr_pd (r.b0[0], r.b0[1]), _mm_setr_pd (r.b1[0], r.b1[1]), _mm_setr_pd (r.a1[0], r.a1[1]),
+                     _mm_setr_pd (r.gain[0], r.gain[1]) };
+        followState = _mm_loadu_pd (r.state);
+    }
 
     const auto zero = _mm256_setzero_ps();
     const auto steadyAirOn = _mm256_cmp_ps (_mm256_set1_ps (coeffs.airWeight), zero, _CMP_NEQ_UQ);
@@ -880,7 +913,9 @@ HWVELMEQ_WIDE void processWide (KessarEngine& e, float* left, float* right, int 
            #define HWVELMEQ_STEP(t, lr, l, r, lane) \
             wideStep<moving> (_mm256_permute_ps (lr, lane * 0x55), _mm_shuffle_ps (l, r, lane * 0x55), \
                               t == 7 && last, coeffs, inc, end, bellA, bellB, shelfA, shelfB, \
-                              bells[t], shelves[t], airWeights[t], trims[t]);
+                              bells[t], shelves[t], airWeights[t], trims[t]); \
+            if (t < pending) \
+                followSample (follower, followState, left + pendingAt + t, right + pendingAt + t);
             HWVELMEQ_STEP (0, lr0, l0, r0, 0)
             HWVELMEQ_STEP (1, lr0, l0, r0, 1)
             HWVELMEQ_STEP (2, lr0, l0, r0, 2)
@@ -909,6 +944,9 @@ HWVELMEQ_WIDE void processWide (KessarEngine& e, float* left, float* right, int 
                     shelves[t] = _mm_setzero_ps();
                     airWeights[t] = trims[t] = 0.0f;
                 }
+
+                if (t < pending)
+                    followSample (follower, followState, left + pendingAt + t, right + pendingAt + t);
             }
         }
 
@@ -948,8 +986,23 @@ HWVELMEQ_WIDE void processWide (KessarEngine& e, float* left, float* right, int 
                 std::copy (r, r + len, right + i);
         }
 
-        if (following != nullptr)
+        if (recursion != nullptr)
+        {
+            pendingAt = i;
+            pending = len;
+        }
+        else if (following != nullptr)
+        {
             following->run (left + i, right != nullptr ? right + i : nullptr, len);
+        }
+    }
+
+    if (recursion != nullptr)
+    {
+        for (int t = 0; t < pending; ++t)
+            followSample (follower, followState, left + pendingAt + t, right + pendingAt + t);
+
+        _mm_storeu_pd (recursion->state, followState);
     }
 
     alignas (32) float bellLanes[2][8], shelfLanes[2][4];

@@ -28,6 +28,22 @@ public:
         virtual ~FollowingStage() = default;
         /** Processes n finished samples in place; right may be null. */
         virtual void run (float* left, float* right, int n) noexcept = 0;
+
+        /** A stereo first-order recursion and gain, in double precision:
+            y = b0 x + s, s = b1 x - a1 y, out = gain y.
+        */
+        struct Recursion
+        {
+            double b0[2], b1[2], a1[2], gain[2];
+            double* state;   ///< s of both channels, read and written back
+        };
+
+        /** When the stage is exactly this recursion, the widest kernel runs it itself for two
+            channels, sample by sample between its own, one piece behind: a call per piece leaves
+            the two loop-carried chains mostly in series, interleaving lets them overlap.
+            It must give what run() gives, bit for bit.
+        */
+        const Recursion* recursion = nullptr;
     };
 
     static constexpr int numSections = 6;

@@ -22,7 +22,7 @@ struct PortLog
 class RecordingPort : public hw::Port
 {
 public:
-    RecordingPort (PortLog& l, int latency = 0) : log (l), latency (latency) {}
+    RecordingPort (PortLog& l, int latencyInSamples = 0) : log (l), latency (latencyInSamples) {}
 
     void prepare (double rate, int) override { ++log.prepares; log.rate = rate; }
     void reconfigure (double rate, int) override { ++log.reconfigures; log.rate = rate; }

@@ -106,14 +106,20 @@ namespace
     }
 }
 
-static void portSteady (benchmark::State& state)
+/** Argument 0: the whole port; 1: reference mode (engine alone); 2: the same, 128-bit vectors only. */
+static void preparePort (hwvelmeq::HwVelmEqPort& port, const benchmark::State& state)
 {
-    hwvelmeq::HwVelmEqPort port;
     port.setReference (state.range (0) != 0);
     port.engine.vectors = state.range (0) == 2 ? hwvelmeq::KessarEngine::Vectors::narrow
                                              : hwvelmeq::KessarEngine::Vectors::widest;
     port.apply (settingA.data());
     port.prepare (rate, block);
+}
+
+static void portSteady (benchmark::State& state)
+{
+    hwvelmeq::HwVelmEqPort port;
+    preparePort (port, state);
     const auto inL = noise (1), inR = noise (2);
     auto l = inL, r = inR;
 
@@ -133,11 +139,7 @@ static void portSteady (benchmark::State& state)
 static void portGliding (benchmark::State& state)
 {
     hwvelmeq::HwVelmEqPort port;
-    port.setReference (state.range (0) != 0);
-    port.engine.vectors = state.range (0) == 2 ? hwvelmeq::KessarEngine::Vectors::narrow
-                                             : hwvelmeq::KessarEngine::Vectors::widest;
-    port.apply (settingA.data());
-    port.prepare (rate, block);
+    preparePort (port, state);
     const auto inL = noise (1), inR = noise (2);
     auto l = inL, r = inR;
     bool flip = false;

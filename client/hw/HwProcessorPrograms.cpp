@@ -9,6 +9,17 @@ namespace
 {
 const juce::String categorySeparator { " / " };
 
+/** Sets a parameter the host sees moving, as one gesture; values already there are left alone. */
+void moveInOwnGesture (juce::RangedAudioParameter& param, float target)
+{
+    if (std::abs (param.getValue() - target) > 1.0e-7f)
+    {
+        param.beginChangeGesture();
+        param.setValueNotifyingHost (target);
+        param.endChangeGesture();
+    }
+}
+
 juce::String categoryOf (const juce::String& name)
 {
     const auto at = name.indexOf (categorySeparator);
@@ -83,12 +94,7 @@ void Processor::applyPreset (const Preset& preset)
             if (presetId == id)
                 target = param->convertTo0to1 (value);
 
-        if (std::abs (param->getValue() - target) > 1.0e-7f)
-        {
-            param->beginChangeGesture();
-            param->setValueNotifyingHost (target);
-            param->endChangeGesture();
-        }
+        moveInOwnGesture (*param, target);
     }
 }
 
@@ -193,12 +199,7 @@ bool Processor::loadUserPresetState (const juce::XmlElement& xml, const juce::St
                 break;
             }
 
-            if (std::abs (param->getValue() - target) > 1.0e-7f)
-            {
-                param->beginChangeGesture();
-                param->setValueNotifyingHost (target);
-                param->endChangeGesture();
-            }
+            moveInOwnGesture (*param, target);
         }
     }
 

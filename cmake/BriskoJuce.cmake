@@ -18,7 +18,6 @@ set (BRISKO_JUCE_DEFINITIONS
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_VST3_CAN_REPLACE_VST2=0
-    # Tests pump the message loop to let timers run; the plug-in itself never runs a modal loop.
     # Tests pump the message loop so timers run; the plug-in itself never runs a modal loop.
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1

@@ -36,7 +36,8 @@ bool shouldGlide (const juce::RangedAudioParameter& param)
 }
 } // namespace
 
-MidiLearn::MidiLearn (juce::AudioProcessorValueTreeState& p) : parameters (p)
+MidiLearn::MidiLearn (juce::AudioProcessorValueTreeState& p, juce::CriticalSection& lock)
+    : parameters (p), storeLock (lock)
 {
     glides.reserve (64);
     startTimerHz (60);
@@ -263,11 +264,16 @@ bool MidiLearn::getMappingFor (const juce::String& paramId, int& cc, int& ch) co
 //==============================================================================
 void MidiLearn::rebuildAtomicTable()
 {
+    fillTable (mappings);
+}
+
+void MidiLearn::fillTable (const std::vector<Mapping>& list)
+{
     for (auto& channel : table)
         for (auto& slot : channel)
             slot.store (nullptr, std::memory_order_release);
 
-    for (const auto& m : mappings)
+    for (const auto& m : list)
     {
         if (! juce::isPositiveAndBelow (m.ch - 1, numChannels) || ! juce::isPositiveAndBelow (m.cc, numControllers))
             continue;
@@ -279,11 +285,6 @@ void MidiLearn::rebuildAtomicTable()
 
 void MidiLearn::saveToState()
 {
-    auto& tree = parameters.state;
-
-    for (auto old = tree.getChildWithName (mappingsTag); old.isValid(); old = tree.getChildWithName (mappingsTag))
-        tree.removeChild (old, nullptr);
-
     juce::ValueTree list (mappingsTag);
 
     for (const auto& m : mappings)
@@ -292,15 +293,48 @@ void MidiLearn::saveToState()
                                                   .setProperty (paramKey, m.param, nullptr),
                           nullptr);
 
-    tree.appendChild (list, nullptr);
+    const juce::ScopedLock lock (storeLock);
+
+    if (! restorePending)
+        stored = list;
 }
 
 void MidiLearn::restoreFromState()
 {
-    mappings.clear();
     glides.clear();
 
-    for (const auto entry : parameters.state.getChildWithName (mappingsTag))
+    {
+        const juce::ScopedLock lock (storeLock);
+        restorePending = false;
+        mappings = readMappings (stored);
+    }
+
+    rebuildAtomicTable();
+    notify();
+}
+
+juce::ValueTree MidiLearn::storedMappings() const
+{
+    const juce::ScopedLock lock (storeLock);
+    return stored.createCopy();
+}
+
+void MidiLearn::takeStoredMappings (const juce::ValueTree& restored)
+{
+    const juce::ScopedLock lock (storeLock);
+    stored = restored.createCopy();
+    restorePending = true;
+
+    // Controllers that arrive before the message thread catches up already reach the
+    // restored targets.
+    fillTable (readMappings (stored));
+}
+
+std::vector<MidiLearn::Mapping> MidiLearn::readMappings (const juce::ValueTree& list) const
+{
+    std::vector<Mapping> result;
+
+    for (const auto entry : list)
     {
         const int cc = entry.getProperty (ccKey, -1);
         const int ch = entry.getProperty (chKey, -1);
@@ -308,11 +342,10 @@ void MidiLearn::restoreFromState()
 
         if (juce::isPositiveAndBelow (cc, numControllers) && juce::isPositiveAndBelow (ch - 1, numChannels)
             && find (param) != nullptr)
-            mappings.push_back ({ cc, ch, param });
+            result.push_back ({ cc, ch, param });
     }
 
-    rebuildAtomicTable();
-    notify();
+    return result;
 }
 
 //==============================================================================

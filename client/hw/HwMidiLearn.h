@@ -19,8 +19,9 @@ namespace brisko::hw
     else, including the 60 Hz timer that is the ring's single consumer and the only writer of
     parameter values from MIDI, runs on the message thread.
 
-    The mappings live in the parameter state tree as a "MIDI_MAPPINGS" child, so they travel
-    with the host's saved state.
+    The mappings are kept in their stored form, a "MIDI_MAPPINGS" tree that the processor
+    writes into the host's saved state beside the parameters. The host may save or restore
+    from its own thread, so that tree is only touched under the lock the owner gives.
 */
 class MidiLearn : public juce::Timer
 {
@@ -59,8 +60,10 @@ public:
     static constexpr int numControllers = 128;
     static constexpr int ringSize = 512;
 
-    /** Starts the 60 Hz timer; no mappings, idle, learn mode off. */
-    explicit MidiLearn (juce::AudioProcessorValueTreeState& parameters);
+    /** Starts the 60 Hz timer; no mappings, idle, learn mode off. storeLock guards the stored
+        form; the owner holds it while it saves or restores the rest of its state.
+    */
+    MidiLearn (juce::AudioProcessorValueTreeState& parameters, juce::CriticalSection& storeLock);
     ~MidiLearn() override;
 
     //==============================================================================
@@ -97,11 +100,20 @@ public:
     /** Fills the audio thread's table from the mappings. */
     void rebuildAtomicTable();
 
-    /** Writes the mappings into the parameter state tree as its last child. */
+    /** Writes the mappings into their stored form. */
     void saveToState();
 
-    /** Re-reads the mappings from the parameter state tree after the host restored it. */
+    /** Re-reads the mappings from their stored form after the host restored it. */
     void restoreFromState();
+
+    /** The stored form ("MIDI_MAPPINGS"), or an invalid tree when there is none. Any thread. */
+    juce::ValueTree storedMappings() const;
+
+    /** A restore from the host, on any thread: takes the stored form (invalid for none). Until
+        restoreFromState runs on the message thread, a change of the list there must not
+        overwrite it.
+    */
+    void takeStoredMappings (const juce::ValueTree& stored);
 
     //==============================================================================
     /** Called on the message thread after every change of state or mappings; may be empty. */
@@ -109,6 +121,9 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& parameters;
+    juce::CriticalSection& storeLock;
+    juce::ValueTree stored;        ///< under storeLock
+    bool restorePending = false;   ///< under storeLock
 
 public:
     /** Message thread only; read by the editor, changed only through the functions above. */
@@ -134,6 +149,8 @@ private:
     std::vector<Glide> glides;
 
     void setState (State newState);
+    void fillTable (const std::vector<Mapping>& list);
+    std::vector<Mapping> readMappings (const juce::ValueTree& list) const;
     void notify();
     void applyPending();
     void stepGlides();

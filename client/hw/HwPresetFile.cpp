@@ -186,7 +186,7 @@ PresetFile::Outcome PresetFile::save (Processor& processor, const juce::File& fi
         return failure (target, "The preset could not be written to " + target.getFullPathName()
                                     + ". Check that the folder is not read-only.");
 
-    processor.userPresetName = presetName;
+    processor.setUserPresetName (presetName);
     return { true, {}, target };
 }
 

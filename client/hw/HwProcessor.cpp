@@ -1,5 +1,7 @@
 #include "HwProcessor.h"
 
+#include <cmath>
+
 namespace brisko::hw
 {
 
@@ -38,7 +40,7 @@ Processor::Processor (UnitSpec unitSpec)
       parameters (*this, nullptr, juce::Identifier (spec.info.id), makeLayout (spec.params)),
       port (makePortFrom (spec)),
       history (*this, 128),
-      midiLearn (parameters)
+      midiLearn (parameters, stateLock)
 {
     latencyWatch.startTimerHz (10);
 
@@ -46,7 +48,13 @@ Processor::Processor (UnitSpec unitSpec)
         unitParams.push_back (parameters.getParameter (p.id));
 
     bypassParameter = parameters.getParameter (bypassId);
-    values.assign (unitParams.size(), 0.0f);
+
+    // The last good value stands in for a NaN from the host; before there was one, the default.
+    for (auto* param : unitParams)
+        values.push_back (param->getDefaultValue());
+
+    // A host may send a block before preparing: the mono path then works in slices of one.
+    scratch.assign (1, 0.0f);
 
     buildProgramOrder();
 
@@ -89,6 +97,14 @@ void Processor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerB
 {
     scratch.assign ((size_t) std::max (1, maximumExpectedSamplesPerBlock), 0.0f);
 
+    // A model that asks for it starts on the settings the host restored, not on the last
+    // block's, so the first block after loading a project has no glide from the old ones.
+    if (port->applyBeforePrepare())
+    {
+        readValues();
+        port->apply (values.data());
+    }
+
     if (lastSampleRate > 0.0)
     {
         if (sampleRate == lastSampleRate)
@@ -98,14 +114,6 @@ void Processor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerB
     }
     else
     {
-        if (port->applyBeforePrepare())
-        {
-            for (size_t i = 0; i < unitParams.size(); ++i)
-                values[i] = unitParams[i]->getValue();
-
-            port->apply (values.data());
-        }
-
         port->prepare (sampleRate, maximumExpectedSamplesPerBlock);
         ++prepareCount;
     }
@@ -170,10 +178,7 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     else
     {
         writeDry (left, right, n);
-
-        for (size_t i = 0; i < unitParams.size(); ++i)
-            values[i] = unitParams[i]->getValue();
-
+        readValues();
         port->apply (values.data());
         audioLatency.store (port->latencySamples(), std::memory_order_relaxed);
 
@@ -187,7 +192,7 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         }
         else
         {
-            const auto sliceMax = (int) scratch.size();
+            const auto sliceMax = std::max (1, (int) scratch.size());
 
             for (int pos = 0; pos < n; pos += sliceMax)
             {
@@ -207,6 +212,15 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     }
 
     taps.tapOutput (left, right, n, frame);
+}
+
+void Processor::readValues() noexcept
+{
+    // A host can automate a continuous parameter or a switch to NaN, and the parameter keeps it;
+    // the model must not see it. Infinities never get here: the parameters clamp them to 0..1.
+    for (size_t i = 0; i < unitParams.size(); ++i)
+        if (const auto v = unitParams[i]->getValue(); ! std::isnan (v))
+            values[i] = juce::jlimit (0.0f, 1.0f, v);
 }
 
 void Processor::writeDry (const float* left, const float* right, int n) noexcept

@@ -15,7 +15,10 @@ namespace brisko::hw
 
     Threads: processBlock runs on the host's audio thread and takes no lock and allocates
     nothing. Construction, preparation, programs, compare, undo and the latency timer run
-    on the message thread; the host may call the state functions from another thread.
+    on the message thread. The host may call the state and program functions from any
+    thread: everything a save reads besides the parameter values sits behind one short lock,
+    and what belongs to the message thread after a restore (undo lists, MIDI learn's list and
+    glides) is finished there.
 */
 class Processor : public juce::AudioProcessor
 {
@@ -103,8 +106,8 @@ public:
     /** Takes the other slot and the edited slot from a "COMPARE" tree (or clears them). */
     void readCompare (const juce::ValueTree& tree);
 
-    /** The slot being edited: 0 = A, 1 = B. Written under the compare lock. */
-    int editedSlot = 0;
+    /** The slot being edited: 0 = A, 1 = B. */
+    int getEditedSlot() const;
 
     //==============================================================================
     /** The unit's parameter description with this exact ID, or null. */
@@ -129,7 +132,15 @@ public:
     int getPrepareCount() const noexcept { return prepareCount; }
 
     /** Name of the loaded user preset, empty when none. */
-    juce::String userPresetName;
+    juce::String getUserPresetName() const;
+
+    /** Names the setting after a user preset (after a save); empty for none. */
+    void setUserPresetName (const juce::String& name);
+
+    /** Runs now the message-thread half of a restore made on another thread, if one waits.
+        Message thread only; it otherwise runs on its own shortly after the restore.
+    */
+    void finishPendingRestore();
 
 private:
     struct LatencyWatch : juce::Timer
@@ -139,6 +150,16 @@ private:
         Processor& processor;
     };
 
+    /** Runs on the message thread after every restore of the host's state. */
+    struct RestoreFollowUp : juce::AsyncUpdater
+    {
+        explicit RestoreFollowUp (Processor& p) : processor (p) {}
+        void handleAsyncUpdate() override;
+        Processor& processor;
+    };
+
+    void finishRestore();
+    void readValues() noexcept;
     void delayDry (float* left, float* right, int n) noexcept;
     void writeDry (const float* left, const float* right, int n) noexcept;
     void buildProgramOrder();
@@ -159,16 +180,28 @@ private:
     Taps taps;
     double lastSampleRate = 0.0;
     int prepareCount = 0;
+
+    /** Host state calls may come from any thread: one save or restore at a time. */
+    juce::CriticalSection hostStateLock;
+
+    /** Guards what a save reads besides the parameters: the program, the preset label, the
+        compare slots, the view tree and MIDI learn's stored mappings. Held only briefly and
+        never while calling out (parameter listeners take it through the undo history's preset
+        tag), and never on the audio thread.
+    */
+    juce::CriticalSection stateLock;
     int currentProgram = 0;
+    juce::String userPresetName;
     UndoHistory history;
     MidiLearn midiLearn;
+    int editedSlot = 0;
     Snapshot otherSlot;
     UndoHistory::Stacks otherStacks;
-    juce::CriticalSection compareLock;
     juce::ValueTree viewState { "HW_VIEW" };
     std::atomic<int> audioLatency { 0 };
     int reportedLatency = 0;
     LatencyWatch latencyWatch { *this };
+    RestoreFollowUp restoreFollowUp { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
 };

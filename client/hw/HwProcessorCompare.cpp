@@ -21,7 +21,7 @@ void Processor::selectCompareSlot (int slot)
         return;
 
     {
-        const juce::ScopedLock lock (compareLock);
+        const juce::ScopedLock lock (stateLock);
 
         if (slot == editedSlot)
             return;
@@ -31,7 +31,7 @@ void Processor::selectCompareSlot (int slot)
     Snapshot target;
 
     {
-        const juce::ScopedLock lock (compareLock);
+        const juce::ScopedLock lock (stateLock);
         // The first switch starts the other slot as a copy of the edited one.
         target = otherSlot.isEmpty() ? live : otherSlot;
         otherSlot = live;
@@ -50,7 +50,7 @@ void Processor::copyAToB()
     int slot;
 
     {
-        const juce::ScopedLock lock (compareLock);
+        const juce::ScopedLock lock (stateLock);
         slot = editedSlot;
     }
 
@@ -61,7 +61,7 @@ void Processor::copyAToB()
         Snapshot previous;
 
         {
-            const juce::ScopedLock lock (compareLock);
+            const juce::ScopedLock lock (stateLock);
             previous = std::exchange (otherSlot, live);
         }
 
@@ -94,15 +94,21 @@ void Processor::copyAToB()
     history.apply (a);
 }
 
+int Processor::getEditedSlot() const
+{
+    const juce::ScopedLock lock (stateLock);
+    return editedSlot;
+}
+
 Snapshot Processor::getOtherSlot() const
 {
-    const juce::ScopedLock lock (compareLock);
+    const juce::ScopedLock lock (stateLock);
     return otherSlot;
 }
 
 juce::ValueTree Processor::writeCompare() const
 {
-    const juce::ScopedLock lock (compareLock);
+    const juce::ScopedLock lock (stateLock);
     juce::ValueTree compare ("COMPARE");
     compare.setProperty ("active", editedSlot == 1 ? "B" : "A", nullptr);
 
@@ -170,7 +176,7 @@ void Processor::readCompare (const juce::ValueTree& tree)
     auto snapshot = snapshotFromCompare (tree);
     const auto active = tree.getProperty ("active").toString() == "B" ? 1 : 0;
 
-    const juce::ScopedLock lock (compareLock);
+    const juce::ScopedLock lock (stateLock);
     otherSlot = std::move (snapshot);
     editedSlot = active;
 }

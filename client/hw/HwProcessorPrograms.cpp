@@ -1,6 +1,7 @@
 #include "HwProcessor.h"
 
 #include <cmath>
+#include <optional>
 
 namespace brisko::hw
 {
@@ -56,6 +57,7 @@ int Processor::getNumPrograms()
 
 int Processor::getCurrentProgram()
 {
+    const juce::ScopedLock lock (stateLock);
     return currentProgram;
 }
 
@@ -72,13 +74,22 @@ void Processor::setCurrentProgram (int index)
     if (! isProgramIndex (index))
         return;
 
-    // The host may switch programs from its own thread; only the editor's steps are undoable.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        history.checkpoint();
+    // The host may switch programs from its own thread; only the editor's steps are undoable,
+    // and the undo history (its batch counter included) belongs to the message thread.
+    std::optional<UndoHistory::ScopedBatch> batch;
 
-    const UndoHistory::ScopedBatch batch (history);
-    currentProgram = index;
-    userPresetName.clear();
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        history.checkpoint();
+        batch.emplace (history);
+    }
+
+    {
+        const juce::ScopedLock lock (stateLock);
+        currentProgram = index;
+        userPresetName.clear();
+    }
+
     applyPreset (spec.presets[(size_t) index]);
 }
 
@@ -104,10 +115,10 @@ void Processor::stepPreset (int delta)
         return;
 
     const auto count = (int) programOrder.size();
-    const auto found = std::find (programOrder.begin(), programOrder.end(), currentProgram);
+    const auto found = std::find (programOrder.begin(), programOrder.end(), getCurrentProgram());
     int position;
 
-    if (userPresetName.isNotEmpty() || found == programOrder.end())
+    if (getUserPresetName().isNotEmpty() || found == programOrder.end())
         position = delta > 0 ? 0 : count - 1;
     else
         position = ((int) (found - programOrder.begin()) + delta % count + count) % count;
@@ -117,6 +128,8 @@ void Processor::stepPreset (int delta)
 
 juce::String Processor::presetDisplayName() const
 {
+    const juce::ScopedLock lock (stateLock);
+
     if (userPresetName.isNotEmpty())
         return userPresetName;
 
@@ -131,13 +144,20 @@ void Processor::resetToDefaults()
     history.checkpoint();
 
     const UndoHistory::ScopedBatch batch (history);
-    currentProgram = 0;
-    userPresetName.clear();
+
+    {
+        const juce::ScopedLock lock (stateLock);
+        currentProgram = 0;
+        userPresetName.clear();
+    }
+
     applyPreset (Preset { "Init", {} });
 }
 
 juce::String Processor::presetTag() const
 {
+    const juce::ScopedLock lock (stateLock);
+
     if (userPresetName.isNotEmpty())
         return "user:" + userPresetName;
 
@@ -146,6 +166,8 @@ juce::String Processor::presetTag() const
 
 void Processor::applyPresetTag (const juce::String& tag)
 {
+    const juce::ScopedLock lock (stateLock);
+
     if (tag.startsWith ("user:"))
     {
         userPresetName = tag.substring (5);
@@ -158,16 +180,25 @@ void Processor::applyPresetTag (const juce::String& tag)
     }
 }
 
+juce::String Processor::getUserPresetName() const
+{
+    const juce::ScopedLock lock (stateLock);
+    return userPresetName;
+}
+
+void Processor::setUserPresetName (const juce::String& name)
+{
+    const juce::ScopedLock lock (stateLock);
+    userPresetName = name;
+}
+
 //==============================================================================
 std::unique_ptr<juce::XmlElement> Processor::userPresetXml()
 {
+    // MIDI mappings, compare slots and view properties live beside the parameter tree: a preset
+    // file carries the setting alone.
     auto state = parameters.copyState();
-    state.setProperty ("program", currentProgram, nullptr);
-
-    for (auto mappings = state.getChildWithName ("MIDI_MAPPINGS"); mappings.isValid();
-         mappings = state.getChildWithName ("MIDI_MAPPINGS"))
-        state.removeChild (mappings, nullptr);
-
+    state.setProperty ("program", getCurrentProgram(), nullptr);
     return state.createXml();
 }
 
@@ -204,6 +235,7 @@ bool Processor::loadUserPresetState (const juce::XmlElement& xml, const juce::St
     }
 
     const auto program = xml.getIntAttribute ("program", 0);
+    const juce::ScopedLock lock (stateLock);
     currentProgram = isProgramIndex (program) ? program : 0;
     userPresetName = name;
     return true;

@@ -106,14 +106,25 @@ void keepOneEntryPerParameter (juce::ValueTree& tree)
 //==============================================================================
 void Processor::getStateInformation (juce::MemoryBlock& destination)
 {
+    const juce::ScopedLock serialised (hostStateLock);
     auto state = parameters.copyState();
-    state.setProperty ("program", currentProgram, nullptr);
+    juce::ValueTree mappings, compare, view;
 
-    if (userPresetName.isNotEmpty())
-        state.setProperty ("userPreset", userPresetName, nullptr);
+    {
+        const juce::ScopedLock lock (stateLock);
+        state.setProperty ("program", currentProgram, nullptr);
 
-    state.appendChild (writeCompare(), nullptr);
-    state.appendChild (viewState.createCopy(), nullptr);
+        if (userPresetName.isNotEmpty())
+            state.setProperty ("userPreset", userPresetName, nullptr);
+
+        mappings = midiLearn.storedMappings();
+        compare = writeCompare();
+        view = viewState.createCopy();
+    }
+
+    for (const auto& child : { mappings, compare, view })
+        if (child.isValid())
+            state.appendChild (child, nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destination);
@@ -121,6 +132,8 @@ void Processor::getStateInformation (juce::MemoryBlock& destination)
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const juce::ScopedLock serialised (hostStateLock);
+
     if (! isReadableStateText (data, sizeInBytes))
         return;
 
@@ -138,13 +151,14 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
     const auto userPreset = tree.getProperty ("userPreset").toString();
     tree.removeProperty ("program", nullptr);
     tree.removeProperty ("userPreset", nullptr);
+    const auto mappings = takeChildren (tree, "MIDI_MAPPINGS");
     const auto compare = takeChildren (tree, "COMPARE");
     const auto view = takeChildren (tree, "HW_VIEW");
     keepOneEntryPerParameter (tree);
 
-    parameters.replaceState (tree);
-    currentProgram = isProgramIndex (program) ? program : 0;
-    userPresetName = userPreset;
+    // Settled on the private tree before it is shared: afterwards the parameter tree belongs to
+    // its own locking and to the message thread.
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> targets;
 
     for (auto* p : getParameters())
     {
@@ -153,31 +167,65 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
         if (param == nullptr)
             continue;
 
-        auto stored = parameters.state.getChildWithProperty ("id", param->paramID);
+        auto stored = tree.getChildWithProperty ("id", param->paramID);
 
+        // A parameter not listed at all keeps its value; one listed without a value takes its
+        // default. The tree must say which, or the next save and restore could give the other.
         if (! stored.isValid())
-            continue;
-
-        // Without a stored value the parameter kept its value (not in the state at all) or took
-        // its default (listed without a value); the tree must say which, or the next save and
-        // restore could give the other one.
-        if (! stored.hasProperty ("value"))
         {
-            stored.setProperty ("value", param->convertFrom0to1 (param->getValue()), nullptr);
+            stored = juce::ValueTree ("PARAM", { { "id", param->paramID },
+                                                 { "value", param->convertFrom0to1 (param->getValue()) } });
+            tree.appendChild (stored, nullptr);
             continue;
         }
 
-        const auto target = param->convertTo0to1 ((float) stored.getProperty ("value"));
+        if (! stored.hasProperty ("value"))
+            stored.setProperty ("value", param->convertFrom0to1 (param->getDefaultValue()), nullptr);
 
-        if (std::abs (param->getValue() - target) > 1.0e-6f)
-            param->setValueNotifyingHost (target);
+        targets.emplace_back (param, param->convertTo0to1 ((float) stored.getProperty ("value")));
     }
 
-    viewState = view.isValid() ? view.createCopy() : juce::ValueTree ("HW_VIEW");
+    parameters.replaceState (tree);
+
+    for (const auto& [param, target] : targets)
+        if (std::abs (param->getValue() - target) > 1.0e-6f)
+            param->setValueNotifyingHost (target);
+
+    {
+        const juce::ScopedLock lock (stateLock);
+        currentProgram = isProgramIndex (program) ? program : 0;
+        userPresetName = userPreset;
+        viewState = view.isValid() ? view.createCopy() : juce::ValueTree ("HW_VIEW");
+        readCompare (compare);
+        midiLearn.takeStoredMappings (mappings);
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        restoreFollowUp.cancelPendingUpdate();
+        finishRestore();
+    }
+    else
+    {
+        restoreFollowUp.triggerAsyncUpdate();
+    }
+}
+
+void Processor::finishRestore()
+{
     midiLearn.restoreFromState();
-    readCompare (compare);
     history.clear();
     otherStacks = {};
+}
+
+void Processor::RestoreFollowUp::handleAsyncUpdate()
+{
+    processor.finishRestore();
+}
+
+void Processor::finishPendingRestore()
+{
+    restoreFollowUp.handleUpdateNowIfNeeded();
 }
 
 //==============================================================================
@@ -186,6 +234,7 @@ int Processor::getViewProperty (const juce::String& id, int defaultValue) const
     if (id.isEmpty())
         return defaultValue;
 
+    const juce::ScopedLock lock (stateLock);
     return viewState.getProperty (id, defaultValue);
 }
 
@@ -198,10 +247,15 @@ void Processor::setViewProperty (const juce::String& id, int value)
 
     const juce::var newValue (value);
 
-    if (viewState.hasProperty (id) && viewState.getProperty (id) == newValue)
-        return;
+    {
+        const juce::ScopedLock lock (stateLock);
 
-    viewState.setProperty (id, newValue, nullptr);
+        if (viewState.hasProperty (id) && viewState.getProperty (id) == newValue)
+            return;
+
+        viewState.setProperty (id, newValue, nullptr);
+    }
+
     updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 

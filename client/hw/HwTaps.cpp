@@ -1,6 +1,7 @@
 #include "HwTaps.h"
 
 #include <cmath>
+#include <limits>
 
 namespace brisko::hw
 {
@@ -26,6 +27,14 @@ void Taps::measure (const float* left, const float* right, int n, float& peak, f
     const int channels = right != nullptr ? 2 : 1;
     peak = p;
     meanSquare = n > 0 ? (float) (sum / ((double) n * channels)) : 0.0f;
+
+    // A NaN sample slips past the peak's comparison: a block with any sample that is not a
+    // finite number reads as over, on both figures.
+    if (! std::isfinite (sum))
+    {
+        peak = std::numeric_limits<float>::infinity();
+        meanSquare = std::numeric_limits<float>::infinity();
+    }
 }
 
 void Taps::tapOutput (const float* left, const float* right, int n, MeterFrame& frame) noexcept

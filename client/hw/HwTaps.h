@@ -105,7 +105,8 @@ struct Taps
     /** Empties the frame FIFO and the three streams. */
     void reset() noexcept;
 
-    /** Peak and mean square over one or two channels (mean square summed in double). */
+    /** Peak and mean square over one or two channels (mean square summed in double); a block
+        holding a sample that is not a finite number reads infinite on both. */
     static void measure (const float* left, const float* right, int n, float& peak, float& meanSquare) noexcept;
 };
 

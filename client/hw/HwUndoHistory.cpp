@@ -131,7 +131,8 @@ void UndoHistory::clear()
 
 void UndoHistory::parameterGestureChanged (int, bool gestureIsStarting)
 {
-    if (gestureIsStarting && ! applying && batch == 0 && juce::MessageManager::existsAndIsCurrentThread())
+    // The thread is checked first: the other fields belong to the message thread.
+    if (gestureIsStarting && juce::MessageManager::existsAndIsCurrentThread() && ! applying && batch == 0)
         checkpoint();
 }
 

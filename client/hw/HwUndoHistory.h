@@ -53,7 +53,9 @@ public:
     /** Restores a preset tag after the values of a snapshot were set. */
     std::function<void (const juce::String&)> applyTag;
 
-    /** Greater than zero while a caller makes several changes that form one step. */
+    /** Greater than zero while a caller makes several changes that form one step.
+        Message thread only, like the rest of the history.
+    */
     int batch = 0;
 
     /** Raises the batch counter for its lifetime. */

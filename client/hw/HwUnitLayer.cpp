@@ -143,9 +143,10 @@ void UnitLayer::endBlock() noexcept
     if (reference)
         return;
 
-    // The platform filter's rule against denormal numbers, applied after every block.
+    // The platform filter's rule against denormal numbers, applied after every block; an
+    // infinite state (from an infinite input sample) would never recover, so it goes too.
     for (auto& s : lowCutState)
-        if (! (s < -1.0e-8 || s > 1.0e-8))
+        if (! (s < -1.0e-8 || s > 1.0e-8) || std::isinf (s))
             s = 0.0;
 }
 

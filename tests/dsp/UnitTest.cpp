@@ -81,7 +81,7 @@ TEST (Unit, MakePortBuildsIndependentModels)
     auto a = unit.makePort(), b = unit.makePort();
     ASSERT_NE (dynamic_cast<hwvelmeq::HwVelmEqPort*> (a.get()), nullptr);
     EXPECT_NE (a.get(), b.get());
-    EXPECT_FALSE (a->applyBeforePrepare());
+    EXPECT_TRUE (a->applyBeforePrepare());
     EXPECT_EQ (a->latencySamples(), 0);
 
     a->prepare (48000.0, 512);

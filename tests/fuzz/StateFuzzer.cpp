@@ -27,7 +27,7 @@ bool sameSetting (brisko::hw::Processor& a, brisko::hw::Processor& b)
             return false;
     }
 
-    return a.presetTag() == b.presetTag() && a.editedSlot == b.editedSlot && a.getOtherSlot() == b.getOtherSlot();
+    return a.presetTag() == b.presetTag() && a.getEditedSlot() == b.getEditedSlot() && a.getOtherSlot() == b.getOtherSlot();
 }
 } // namespace
 

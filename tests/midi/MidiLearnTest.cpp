@@ -426,18 +426,10 @@ TEST_F (MidiFixture, RemovingAndClearingMappings)
 }
 
 //==============================================================================
-namespace
-{
-juce::ValueTree storedMappings (Processor& p)
-{
-    return p.state().state.getChildWithName ("MIDI_MAPPINGS");
-}
-} // namespace
-
-TEST_F (MidiFixture, MappingsAreStoredAsTheLastChildOfTheStateTree)
+TEST_F (MidiFixture, MappingsAreStoredOnceBetweenTheParametersAndTheCompareSlots)
 {
     learn.clearAllMappings();   // even an empty list is written
-    auto stored = storedMappings (processor);
+    auto stored = learn.storedMappings();
     ASSERT_TRUE (stored.isValid());
     EXPECT_EQ (stored.getNumChildren(), 0);
     EXPECT_EQ (stored.getNumProperties(), 0);
@@ -445,18 +437,22 @@ TEST_F (MidiFixture, MappingsAreStoredAsTheLastChildOfTheStateTree)
     teach ("sub", 1, 2);
     teach ("band650", 16, 127);
 
-    auto& tree = processor.state().state;
-    stored = storedMappings (processor);
-    EXPECT_EQ (tree.getChild (tree.getNumChildren() - 1), stored);
-    EXPECT_EQ (stored.getNumChildren(), 2);
+    stored = learn.storedMappings();
     EXPECT_EQ (stored.toXmlString(),
                juce::ValueTree::fromXml ("<MIDI_MAPPINGS><MAP cc=\"2\" ch=\"1\" param=\"sub\"/>"
                                          "<MAP cc=\"127\" ch=\"16\" param=\"band650\"/></MIDI_MAPPINGS>").toXmlString());
 
-    int only = 0;
-    for (const auto child : tree)
-        only += child.hasType ("MIDI_MAPPINGS") ? 1 : 0;
-    EXPECT_EQ (only, 1);
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    ASSERT_NE (xml, nullptr);
+    juce::StringArray tags;
+
+    for (auto* child : xml->getChildIterator())
+        tags.add (child->getTagName());
+
+    EXPECT_EQ (tags.joinIntoString (" "), "PARAM PARAM PARAM PARAM PARAM PARAM PARAM PARAM PARAM MIDI_MAPPINGS COMPARE HW_VIEW");
+    EXPECT_EQ (juce::ValueTree::fromXml (*xml->getChildByName ("MIDI_MAPPINGS")).toXmlString(), stored.toXmlString());
 }
 
 TEST_F (MidiFixture, MappingsTravelInTheHostState)

@@ -216,7 +216,7 @@ TEST_F (PresetFixture, SaveWritesTheSettingWithItsIdentityAndNoMappings)
     ASSERT_TRUE (outcome.ok) << outcome.message;
     EXPECT_TRUE (outcome.message.isEmpty());
     EXPECT_EQ (outcome.file, target.withFileExtension (".hwvelmeqpreset"));
-    EXPECT_EQ (processor.userPresetName, "Mix");
+    EXPECT_EQ (processor.getUserPresetName(), "Mix");
     EXPECT_EQ (filesIn (target.getParentDirectory()), "Mix.hwvelmeqpreset");
 
     const auto text = outcome.file.loadFileAsString();
@@ -268,7 +268,7 @@ TEST_F (PresetFixture, SavedFileLoadsBackAsOneStepAndKeepsMappings)
     EXPECT_EQ (plain ("band40"), -5.0f);
     EXPECT_EQ (value ("airBand"), 0.6f);
     EXPECT_NEAR (plain ("levelTrim"), -18.0f, 1.0e-4f);
-    EXPECT_EQ (processor.userPresetName, "Round trip");
+    EXPECT_EQ (processor.getUserPresetName(), "Round trip");
 
     ASSERT_EQ (learn.mappings.size(), 1u);
     EXPECT_EQ (learn.mappings[0].param, "sub");
@@ -290,7 +290,7 @@ TEST_F (PresetFixture, LoadingSomeSettingsResetsTheOthers)
     EXPECT_EQ (plain ("sub"), 2.5f);
     EXPECT_EQ (plain ("band160"), 0.0f);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.userPresetName, "Some");
+    EXPECT_EQ (processor.getUserPresetName(), "Some");
 }
 
 TEST_F (PresetFixture, LoadingAFileWithoutKnownSettingsChangesNothing)
@@ -305,7 +305,7 @@ TEST_F (PresetFixture, LoadingAFileWithoutKnownSettingsChangesNothing)
     EXPECT_EQ (outcome.message, "\"Alien.hwvelmeqpreset\" has no BK-T2 settings in it, so it was not loaded.");
     EXPECT_EQ (value ("sub"), 1.0f);
     EXPECT_EQ (value ("bypass"), 0.0f);
-    EXPECT_TRUE (processor.userPresetName.isEmpty());
+    EXPECT_TRUE (processor.getUserPresetName().isEmpty());
 }
 
 TEST_F (PresetFixture, LoadingAFileThatFailsItsCheckChangesNothing)
@@ -318,13 +318,13 @@ TEST_F (PresetFixture, LoadingAFileThatFailsItsCheckChangesNothing)
     EXPECT_FALSE (outcome.ok);
     EXPECT_EQ (outcome.message, check (file).message);
     EXPECT_EQ (value ("sub"), 1.0f);
-    EXPECT_TRUE (processor.userPresetName.isEmpty());
+    EXPECT_TRUE (processor.getUserPresetName().isEmpty());
 }
 
 //==============================================================================
 TEST_F (PresetFixture, SaveFailuresNameTheProblem)
 {
-    processor.userPresetName = "Before";
+    processor.setUserPresetName ("Before");
 
     auto outcome = PresetFile::save (processor, juce::File());
     EXPECT_FALSE (outcome.ok);
@@ -348,13 +348,13 @@ TEST_F (PresetFixture, SaveFailuresNameTheProblem)
     EXPECT_EQ (taken.getChildFile ("keep.txt").loadFileAsString(), "keep");
     EXPECT_EQ (filesIn (folder), "blocker|Taken.hwvelmeqpreset");
 
-    EXPECT_EQ (processor.userPresetName, "Before");
+    EXPECT_EQ (processor.getUserPresetName(), "Before");
 }
 
 TEST_F (PresetFixture, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
     const auto old = write ("Mix.hwvelmeqpreset", subOnly);
-    processor.userPresetName = "Before";
+    processor.setUserPresetName ("Before");
 
     // No room at all, and room for only part of the file (a short write the stream keeps quiet about).
     for (const rlim_t room : { rlim_t (0), rlim_t (64) })
@@ -371,7 +371,7 @@ TEST_F (PresetFixture, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
                                         + ". Check that the folder is not read-only.");
         EXPECT_EQ (old.loadFileAsString(), subOnly);
         EXPECT_EQ (filesIn (folder), "Mix.hwvelmeqpreset");
-        EXPECT_EQ (processor.userPresetName, "Before");
+        EXPECT_EQ (processor.getUserPresetName(), "Before");
     }
 
     // With room again the same save replaces the file.

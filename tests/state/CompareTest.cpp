@@ -59,7 +59,7 @@ TEST (Compare, FirstSwitchToBCopiesAAndSoundsTheSame)
     const auto settingA = p.getHistory().capture();
     p.selectCompareSlot (slotB);
 
-    EXPECT_EQ (p.editedSlot, slotB);
+    EXPECT_EQ (p.getEditedSlot(), slotB);
     EXPECT_EQ (p.getHistory().capture(), settingA);
     EXPECT_EQ (p.getOtherSlot(), settingA);
     EXPECT_TRUE (sameSamples (render (p), render (a)));
@@ -73,7 +73,7 @@ TEST (Compare, EachSlotKeepsItsValuesAndLabel)
 
     p->selectCompareSlot (slotB);
     p->setCurrentProgram (2);
-    p->userPresetName = "B side";
+    p->setUserPresetName ("B side");
     drag (*p, "mode", 1.0f);
     const auto b = p->getHistory().capture();
 
@@ -96,7 +96,7 @@ TEST (Compare, SelectingTheEditedOrAnUnknownSlotDoesNothing)
     for (const int slot : { slotA, -1, 2, 99 })
     {
         p->selectCompareSlot (slot);
-        EXPECT_EQ (p->editedSlot, slotA) << slot;
+        EXPECT_EQ (p->getEditedSlot(), slotA) << slot;
         EXPECT_TRUE (p->getOtherSlot().isEmpty()) << slot;
         EXPECT_TRUE (p->getHistory().canUndo()) << slot;
     }
@@ -158,7 +158,7 @@ TEST (Compare, CopyWhileEditingAKeepsTheOldBUndoable)
 
     const auto a = p->getHistory().capture();
     EXPECT_EQ (p->getOtherSlot(), a);
-    EXPECT_EQ (p->editedSlot, slotA);
+    EXPECT_EQ (p->getEditedSlot(), slotA);
     EXPECT_FLOAT_EQ (valueOf (*p, "gain"), 0.9f);   // A untouched
 
     p->selectCompareSlot (slotB);
@@ -215,7 +215,7 @@ TEST (Compare, CopyWhileEditingBIsOneUndoStepOfB)
 
     p->copyAToB();
 
-    EXPECT_EQ (p->editedSlot, slotB);
+    EXPECT_EQ (p->getEditedSlot(), slotB);
     EXPECT_FLOAT_EQ (valueOf (*p, "gain"), 0.75f);
     EXPECT_EQ (p->presetDisplayName(), "Punch");
     EXPECT_EQ (valueOf (*p, "bypass"), 1.0f);   // bypass stays live

@@ -19,7 +19,7 @@ std::unique_ptr<hw::Processor> makeEditedProcessor()
     p->setCurrentProgram (2);
     p->selectCompareSlot (slotB);
     drag (*p, "gain", 0.9f);
-    p->userPresetName = "Keep me";
+    p->setUserPresetName ("Keep me");
     p->setViewProperty ("displayOpen", 1);
     return p;
 }
@@ -133,7 +133,7 @@ TEST (MalformedState, UnreadableBlobsChangeNothing)
 
         EXPECT_EQ (test::saveState (*p), before) << c.name;
         EXPECT_TRUE (p->getHistory().canUndo()) << c.name;
-        EXPECT_EQ (p->editedSlot, slotB) << c.name;
+        EXPECT_EQ (p->getEditedSlot(), slotB) << c.name;
     }
 
     // A null pointer with a size, as a careless host might pass.
@@ -217,9 +217,9 @@ TEST (MalformedState, OutOfRangeEntriesAreClampedOrDefaulted)
         { "choice beyond its list", [] (auto& x) { x.getChildByAttribute ("id", "mode")->setAttribute ("value", 40); },
           [] (auto& p) { EXPECT_EQ (test::param (p, "mode").getValue(), 1.0f); } },
         { "active slot neither A nor B selects A", [] (auto& x) { x.getChildByName ("COMPARE")->setAttribute ("active", "C"); },
-          [] (auto& p) { EXPECT_EQ (p.editedSlot, 0); EXPECT_FALSE (p.getOtherSlot().isEmpty()); } },
+          [] (auto& p) { EXPECT_EQ (p.getEditedSlot(), 0); EXPECT_FALSE (p.getOtherSlot().isEmpty()); } },
         { "B active without another slot", [] (auto& x) { x.getChildByName ("COMPARE")->deleteAllChildElements(); },
-          [] (auto& p) { EXPECT_EQ (p.editedSlot, 1); EXPECT_TRUE (p.getOtherSlot().isEmpty()); } },
+          [] (auto& p) { EXPECT_EQ (p.getEditedSlot(), 1); EXPECT_TRUE (p.getOtherSlot().isEmpty()); } },
         { "unknown other slot label changes no label", [&] (auto& x) { x.getChildByName ("COMPARE")->getChildByName ("OTHER")->setAttribute ("preset", "bogus"); },
           [] (auto& p)
           {
@@ -257,7 +257,7 @@ TEST (MalformedState, OutOfRangeEntriesAreClampedOrDefaulted)
           },
           [] (auto& p)
           {
-              EXPECT_EQ (p.editedSlot, 1);
+              EXPECT_EQ (p.getEditedSlot(), 1);
               EXPECT_EQ (p.getViewProperty ("tracePre", 0), 1);
               const auto xml = test::stateXml (p);
               int compares = 0, views = 0;
@@ -351,7 +351,7 @@ TEST (MalformedState, MutatedBlobsNeverCrashAndAlwaysLeaveStorableValues)
 
         EXPECT_EQ (q->presetTag(), p->presetTag()) << where;
         EXPECT_EQ (q->getOtherSlot(), p->getOtherSlot()) << where;
-        EXPECT_EQ (q->editedSlot, p->editedSlot) << where;
+        EXPECT_EQ (q->getEditedSlot(), p->getEditedSlot()) << where;
         EXPECT_EQ (test::saveState (*q), saved) << where;
     }
 }

@@ -55,12 +55,12 @@ TEST (Programs, StepPresetFromAUserPresetStartsAtAnEnd)
     auto p = test::makeStateProcessor();
     p->setCurrentProgram (1);
 
-    p->userPresetName = "Mine";
+    p->setUserPresetName ("Mine");
     p->stepPreset (1);
     EXPECT_EQ (p->getCurrentProgram(), 0);   // first of the order
-    EXPECT_EQ (p->userPresetName, "");
+    EXPECT_EQ (p->getUserPresetName(), "");
 
-    p->userPresetName = "Mine";
+    p->setUserPresetName ("Mine");
     p->stepPreset (-1);
     EXPECT_EQ (p->getCurrentProgram(), 2);   // last of the order
 }
@@ -74,7 +74,7 @@ TEST (Programs, DisplayNameShowsTheUserPresetOrTheNameAfterTheCategory)
     EXPECT_EQ (p->presetDisplayName(), "Room");
     EXPECT_EQ (p->presetTag(), "program:4");
 
-    p->userPresetName = "Kick / Tight";
+    p->setUserPresetName ("Kick / Tight");
     EXPECT_EQ (p->presetDisplayName(), "Kick / Tight");
     EXPECT_EQ (p->presetTag(), "user:Kick / Tight");
 }
@@ -84,14 +84,14 @@ TEST (Programs, SetCurrentProgramSetsListedValuesAndDefaultsTheRest)
     auto p = test::makeStateProcessor();
     test::automate (*p, "trim", 0.0f);
     test::automate (*p, "bypass", 1.0f);
-    p->userPresetName = "Mine";
+    p->setUserPresetName ("Mine");
 
     p->setCurrentProgram (1);   // gain 1.5, mode 1
     EXPECT_FLOAT_EQ (test::param (*p, "gain").getValue(), 0.75f);
     EXPECT_FLOAT_EQ (test::param (*p, "mode").getValue(), 0.5f);
     EXPECT_FLOAT_EQ (test::param (*p, "trim").getValue(), 1.0f);
     EXPECT_FLOAT_EQ (test::param (*p, "bypass").getValue(), 1.0f);   // not a unit parameter
-    EXPECT_EQ (p->userPresetName, "");
+    EXPECT_EQ (p->getUserPresetName(), "");
 
     for (const int bad : { -1, 5, 1000 })
     {
@@ -121,7 +121,7 @@ TEST (Programs, ApplyPresetTagRestoresOnlyTheLabel)
     {
         p->applyPresetTag (c.tag);
         EXPECT_EQ (p->getCurrentProgram(), c.program) << c.tag;
-        EXPECT_EQ (p->userPresetName, c.user) << c.tag;
+        EXPECT_EQ (p->getUserPresetName(), c.user) << c.tag;
     }
 
     EXPECT_FLOAT_EQ (test::param (*p, "gain").getValue(), 0.9f);
@@ -131,13 +131,13 @@ TEST (Programs, ResetToDefaultsClearsTheLabelAndKeepsBypass)
 {
     auto p = test::makeStateProcessor();
     p->setCurrentProgram (2);
-    p->userPresetName = "Mine";
+    p->setUserPresetName ("Mine");
     test::automate (*p, "bypass", 1.0f);
 
     p->resetToDefaults();
 
     EXPECT_EQ (p->getCurrentProgram(), 0);
-    EXPECT_EQ (p->userPresetName, "");
+    EXPECT_EQ (p->getUserPresetName(), "");
 
     for (auto* a : p->getParameters())
     {
@@ -157,10 +157,12 @@ TEST (UserPresets, XmlHoldsTheValuesAndProgramButNoMappings)
     p->setCurrentProgram (3);
     test::automate (*p, "trim", 0.5f);
 
-    // Mappings live in the parameter tree; a preset file must not carry them.
+    // Mappings travel with the host's state; a preset file must not carry them.
     auto mappings = juce::ValueTree ("MIDI_MAPPINGS");
     mappings.appendChild (juce::ValueTree ("MAP", { { "cc", 74 }, { "ch", 3 }, { "param", "gain" } }), nullptr);
-    p->state().state.appendChild (mappings, nullptr);
+    p->getMidiLearn().takeStoredMappings (mappings);
+    p->getMidiLearn().restoreFromState();
+    ASSERT_EQ (p->getMidiLearn().mappings.size(), 1u);
 
     const auto xml = p->userPresetXml();
     ASSERT_NE (xml, nullptr);
@@ -169,7 +171,7 @@ TEST (UserPresets, XmlHoldsTheValuesAndProgramButNoMappings)
     EXPECT_EQ (xml->getChildByName ("MIDI_MAPPINGS"), nullptr);
     EXPECT_EQ (xml->getChildByName ("COMPARE"), nullptr);
     EXPECT_EQ (xml->getChildByName ("HW_VIEW"), nullptr);
-    EXPECT_TRUE (p->state().state.getChildWithName ("MIDI_MAPPINGS").isValid());
+    EXPECT_NE (test::stateXml (*p)->getChildByName ("MIDI_MAPPINGS"), nullptr);
 
     auto* trim = xml->getChildByAttribute ("id", "trim");
     ASSERT_NE (trim, nullptr);
@@ -215,7 +217,7 @@ TEST (UserPresets, MissingOrUnreadableValuesTakeTheDefault)
     EXPECT_EQ (test::param (*p, "mode").getValue(), 1.0f);    // clamped to the last choice
     EXPECT_EQ (test::param (*p, "power").getValue(), 1.0f);   // absent: default
     EXPECT_EQ (p->getCurrentProgram(), 0);                     // out of range
-    EXPECT_EQ (p->userPresetName, "Odd");
+    EXPECT_EQ (p->getUserPresetName(), "Odd");
 }
 
 TEST (UserPresets, AnotherUnitsDocumentIsRefusedWithoutAnyChange)
@@ -230,5 +232,5 @@ TEST (UserPresets, AnotherUnitsDocumentIsRefusedWithoutAnyChange)
 
     EXPECT_EQ (test::saveState (*p), state);
     EXPECT_EQ (p->getHistory().stacks.past.size(), pastSize);
-    EXPECT_EQ (p->userPresetName, "");
+    EXPECT_EQ (p->getUserPresetName(), "");
 }

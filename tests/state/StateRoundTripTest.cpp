@@ -11,19 +11,18 @@ namespace
 {
 constexpr int slotA = 0, slotB = 1;
 
-/** Adds a MIDI mapping in its stored form, as MIDI learn keeps it in the parameter tree. */
+/** Adds a MIDI mapping in its stored form, as MIDI learn keeps it. */
 void addMapping (hw::Processor& p, int cc, int ch, const char* paramId)
 {
-    auto tree = p.state().state;
-    auto mappings = tree.getChildWithName ("MIDI_MAPPINGS");
+    auto& learn = p.getMidiLearn();
+    auto mappings = learn.storedMappings();
 
     if (! mappings.isValid())
-    {
         mappings = juce::ValueTree ("MIDI_MAPPINGS");
-        tree.appendChild (mappings, nullptr);
-    }
 
     mappings.appendChild (juce::ValueTree ("MAP", { { "cc", cc }, { "ch", ch }, { "param", paramId } }), nullptr);
+    learn.takeStoredMappings (mappings);
+    learn.restoreFromState();
 }
 
 /** A processor editing B with a history in both slots, a user preset name with characters that
@@ -35,7 +34,7 @@ std::unique_ptr<hw::Processor> makeRichProcessor()
     drag (*p, "trim", 0.3f);
 
     p->selectCompareSlot (slotB);
-    p->userPresetName = juce::String (juce::CharPointer_UTF8 ("Bass \"&\" <Sch\xc3\xb6n> / 2"));
+    p->setUserPresetName (juce::String (juce::CharPointer_UTF8 ("Bass \"&\" <Sch\xc3\xb6n> / 2")));
     drag (*p, "gain", 0.2f);
     drag (*p, "mode", 0.5f);
     drag (*p, "bypass", 1.0f);
@@ -77,15 +76,15 @@ TEST (StateRoundTrip, RestoresBAsEditedWithAInTheOtherSlot)
     test::loadState (*q, blob);
 
     EXPECT_EQ (q->getHistory().capture(), p->getHistory().capture());
-    EXPECT_EQ (q->editedSlot, slotB);
+    EXPECT_EQ (q->getEditedSlot(), slotB);
     EXPECT_EQ (q->getOtherSlot(), p->getOtherSlot());
-    EXPECT_EQ (q->userPresetName, p->userPresetName);
+    EXPECT_EQ (q->getUserPresetName(), p->getUserPresetName());
     EXPECT_EQ (q->getCurrentProgram(), 4);
     EXPECT_EQ (q->getViewProperty ("displayOpen", 0), 1);
     EXPECT_EQ (q->getViewProperty ("traceMode", 0), -3);
     EXPECT_EQ (q->getViewProperty ("absent", 42), 42);
 
-    const auto map = q->state().state.getChildWithName ("MIDI_MAPPINGS").getChildWithName ("MAP");
+    const auto map = q->getMidiLearn().storedMappings().getChildWithName ("MAP");
     EXPECT_EQ ((int) map.getProperty ("cc"), 74);
     EXPECT_EQ (map.getProperty ("param").toString(), "gain");
 
@@ -116,7 +115,7 @@ TEST (StateRoundTrip, WritesTheDocumentShapeHostsStore)
     auto p = makeRichProcessor();
     xml = test::stateXml (*p);
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getStringAttribute ("userPreset"), p->userPresetName);
+    EXPECT_EQ (xml->getStringAttribute ("userPreset"), p->getUserPresetName());
     EXPECT_EQ (childTags (*xml).joinIntoString (" "), "PARAM PARAM PARAM PARAM PARAM MIDI_MAPPINGS COMPARE HW_VIEW");
 
     auto* gain = xml->getChildByAttribute ("id", "gain");
@@ -162,7 +161,7 @@ TEST (StateRoundTrip, AStateWithoutCompareSelectsAWithAnEmptyB)
     xml->removeChildElement (xml->getChildByName ("COMPARE"), true);
 
     test::loadState (*p, test::blobFromXml (xml->toString()));
-    EXPECT_EQ (p->editedSlot, slotA);
+    EXPECT_EQ (p->getEditedSlot(), slotA);
     EXPECT_TRUE (p->getOtherSlot().isEmpty());
     EXPECT_FLOAT_EQ (test::param (*p, "gain").getValue(), 0.2f);
 }

@@ -56,6 +56,11 @@ HwVelmEqPort::HwVelmEqPort()
 {
 }
 
+bool HwVelmEqPort::applyBeforePrepare() const
+{
+    return true;
+}
+
 void HwVelmEqPort::prepare (double rate, int block)
 {
     sampleRate = rate;
@@ -112,6 +117,7 @@ void HwVelmEqPort::process (float* left, float* right, int n)
         pos += take;
     }
 
+    engine.clearNonFiniteState();
     layer.endBlock();
 }
 

@@ -20,6 +20,10 @@ class HwVelmEqPort : public brisko::hw::Port
 public:
     HwVelmEqPort();
 
+    /** The engine's preparation jumps to the applied settings, so a new instance starts on
+        the host's restored values without a glide from the defaults.
+    */
+    bool applyBeforePrepare() const override;
     void prepare (double rate, int block) override;
     void reconfigure (double rate, int block) override;
 

@@ -341,6 +341,15 @@ void KessarEngine::startGlide() noexcept
     glidePos = 0;
 }
 
+void KessarEngine::clearNonFiniteState() noexcept
+{
+    for (auto& s : state)
+        for (auto& channel : s)
+            for (auto& v : channel)
+                if (! std::isfinite (v))
+                    v = 0.0f;
+}
+
 bool KessarEngine::glideMoving() const noexcept
 {
     for (auto inc : increment)

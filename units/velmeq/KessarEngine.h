@@ -89,6 +89,11 @@ public:
     /** Starts the next glide, from the end of the last one towards `target`. */
     void startGlide() noexcept;
 
+    /** Zeroes every filter state that is not a finite number. One bad input sample then costs
+        the rest of its block, not every block after it; finite states are left as they are.
+    */
+    void clearNonFiniteState() noexcept;
+
     /** True while any increment is not 0. */
     bool glideMoving() const noexcept;
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; skips what is present.
-# Usage: scripts/deps.sh [build|test|all]
+# Usage: scripts/deps.sh [sanitizers]   (sanitizers: also clang and its sanitizer runtimes)
 set -euo pipefail
 want=(build-essential cmake pkg-config git ca-certificates
       juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev
       libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev
       libxrandr-dev libxrender-dev libcurl4-openssl-dev libsodium-dev
       libgtest-dev libgmock-dev libbenchmark-dev ccache xvfb xauth)
+[ "${1:-}" = "sanitizers" ] && want+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -11,3 +11,6 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j"$jobs"
 cd "$build"
 xvfb-run -a ctest --output-on-failure -j"$jobs"
+
+# The state and MIDI tests again under ThreadSanitizer: hosts call state functions from their own threads.
+"$root/tools/tsan/run.sh"

@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "Interposing.h"
 
 #include <cstdlib>
 #include <new>
@@ -8,7 +9,7 @@ namespace
 thread_local std::size_t allocations = 0;
 thread_local int watchers = 0;
 
-void* countedAlloc (std::size_t size)
+[[maybe_unused]] void* countedAlloc (std::size_t size)
 {
     if (watchers > 0)
         ++allocations;
@@ -20,6 +21,7 @@ void* countedAlloc (std::size_t size)
 }
 } // namespace
 
+#if BRISKO_COUNTERS_INTERPOSE
 void* operator new (std::size_t size) { return countedAlloc (size); }
 void* operator new[] (std::size_t size) { return countedAlloc (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return watchers > 0 ? (++allocations, std::malloc (size == 0 ? 1 : size)) : std::malloc (size == 0 ? 1 : size); }
@@ -28,6 +30,7 @@ void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+#endif
 
 namespace brisko::test
 {

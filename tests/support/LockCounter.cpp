@@ -1,4 +1,5 @@
 #include "LockCounter.h"
+#include "Interposing.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -23,6 +24,7 @@ int (*realReadLock) (pthread_rwlock_t*) = nullptr;
 int (*realWriteLock) (pthread_rwlock_t*) = nullptr;
 } // namespace
 
+#if BRISKO_COUNTERS_INTERPOSE
 extern "C"
 {
 int pthread_mutex_lock (pthread_mutex_t* m)
@@ -57,6 +59,7 @@ int pthread_rwlock_wrlock (pthread_rwlock_t* l)
     return real (l);
 }
 }
+#endif
 
 namespace brisko::test
 {

@@ -225,23 +225,25 @@ void Processor::readValues() noexcept
 
 void Processor::writeDry (const float* left, const float* right, int n) noexcept
 {
-    if (dryCapacity == 0)
+    // Only a bypass with latency reads the ring back; without latency it passes the input on.
+    if (dryCapacity == 0 || reportedLatency <= 0)
         return;
 
-    const auto mask = dryCapacity - 1;
-    auto* ring0 = dryRing.data();
-    auto* ring1 = dryRing.data() + dryCapacity;
+    // A block longer than the ring leaves only its last dryCapacity samples there.
+    const auto skip = std::max (0, n - dryCapacity);
+    const auto count = n - skip;
+    const auto first = std::min (count, dryCapacity - dryWrite);
 
-    for (int i = 0; i < n; ++i)
+    for (const auto& [in, ring] : { std::pair { left, dryRing.data() }, std::pair { right, dryRing.data() + dryCapacity } })
     {
-        const auto w = (dryWrite + i) & mask;
-        ring0[w] = left[i];
+        if (in == nullptr)
+            continue;
 
-        if (right != nullptr)
-            ring1[w] = right[i];
+        std::copy_n (in + skip, first, ring + dryWrite);
+        std::copy_n (in + skip + first, count - first, ring);
     }
 
-    dryWrite = (dryWrite + n) & mask;
+    dryWrite = (dryWrite + count) & (dryCapacity - 1);
 }
 
 void Processor::delayDry (float* left, float* right, int n) noexcept

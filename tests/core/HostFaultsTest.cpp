@@ -106,7 +106,9 @@ TEST (HostFaults, OneBadSampleCostsOnlyItsOwnBlock)
 
             // Not just finite: the channel still carries the tone.
             if (k == 39)
+            {
                 EXPECT_GT (out.getMagnitude (0, 0, block), 0.01f) << bad;
+            }
         }
 
         const auto frame = drainFrames (p).back();

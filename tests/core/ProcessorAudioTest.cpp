@@ -356,3 +356,28 @@ TEST (ProcessorRealtime, CountersSeeWhatTheyWatch)
     EXPECT_GE (allocationCounter.count(), 1u);
     EXPECT_GE (lockCounter.count(), 1u);
 }
+
+TEST (ProcessorMeters, MeasureIsExactToOnePartInAMillionAtEveryLength)
+{
+    juce::Random random (5);
+
+    for (const int n : { 1, 7, 8, 15, 16, 17, 31, 512, 1000 })
+    {
+        std::vector<float> l ((size_t) n), r ((size_t) n);
+        long double exact = 0;
+        float exactPeak = 0.0f;
+
+        for (int i = 0; i < n; ++i)
+        {
+            l[(size_t) i] = (random.nextFloat() * 2.0f - 1.0f) * (i % 3 == 0 ? 1.0e-3f : 0.9f);
+            r[(size_t) i] = random.nextFloat() * 2.0f - 1.0f;
+            exact += (long double) l[(size_t) i] * l[(size_t) i] + (long double) r[(size_t) i] * r[(size_t) i];
+            exactPeak = std::max ({ exactPeak, std::abs (l[(size_t) i]), std::abs (r[(size_t) i]) });
+        }
+
+        float peak = -1.0f, meanSquare = -1.0f;
+        hw::Taps::measure (l.data(), r.data(), n, peak, meanSquare);
+        EXPECT_EQ (peak, exactPeak) << n;
+        EXPECT_NEAR (meanSquare, (double) (exact / (2 * n)), 1.0e-6 * (double) (exact / (2 * n))) << n;
+    }
+}

@@ -464,12 +464,15 @@ void FaceControl::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     {
         attachment->beginGesture();
         wheeling = true;
+        wheelPosition = position();
     }
 
     if (wheel.isReversed)
         d = -d;
 
-    setPosition (position() + d * (e.mods.isShiftDown() ? 0.02f : 0.12f), false);
+    // Steps accumulate unsnapped: a notch smaller than half a detent still adds up.
+    wheelPosition = juce::jlimit (0.0f, 1.0f, wheelPosition + d * (e.mods.isShiftDown() ? 0.02f : 0.12f));
+    setPosition (wheelPosition, false);
     startTimer (wheelGestureMs);
 }
 

@@ -147,6 +147,7 @@ private:
     void feedLamp (const UiFeed&);
     void feedNeedle (const UiFeed&);
 
+    float wheelPosition = 0.0f; ///< where the open wheel gesture has taken the knob, unsnapped
     int shownLamp = -1;         ///< the lamp frame last painted or asked for; -1 before the first
     float shownNeedle = -1.0f;  ///< the needle deflection last asked for
 

@@ -23,33 +23,24 @@ float luminance (juce::Colour c) noexcept
 */
 juce::Image halved (const juce::Image& source)
 {
-    const auto w = source.getWidth() / 2, h = source.getHeight() / 2;
+    // Premultiplied ARGB: averaging the four bytes of each channel is exact, and transparent
+    // pixels lend no colour.
+    const auto in = source.convertedToFormat (juce::Image::ARGB);
+    const auto w = in.getWidth() / 2, h = in.getHeight() / 2;
     juce::Image result (juce::Image::ARGB, w, h, false);
-    const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData src (in, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dst (result, juce::Image::BitmapData::writeOnly);
 
     for (int y = 0; y < h; ++y)
     {
+        const auto* top = src.getLinePointer (2 * y);
+        const auto* bottom = src.getLinePointer (2 * y + 1);
+        auto* out = dst.getLinePointer (y);
+
         for (int x = 0; x < w; ++x)
-        {
-            const juce::Colour c[] = { in.getPixelColour (2 * x, 2 * y), in.getPixelColour (2 * x + 1, 2 * y),
-                                       in.getPixelColour (2 * x, 2 * y + 1), in.getPixelColour (2 * x + 1, 2 * y + 1) };
-            int a = 0, r = 0, g = 0, b = 0;
-
-            for (const auto& p : c)
-            {
-                // Premultiplied sums, so transparent pixels lend no colour.
-                const auto pa = (int) p.getAlpha();
-                a += pa;
-                r += p.getRed() * pa;
-                g += p.getGreen() * pa;
-                b += p.getBlue() * pa;
-            }
-
-            const auto div = juce::jmax (1, a);
-            out.setPixelColour (x, y, juce::Colour ((juce::uint8) (r / div), (juce::uint8) (g / div),
-                                                    (juce::uint8) (b / div), (juce::uint8) ((a + 2) / 4)));
-        }
+            for (int c = 0; c < 4; ++c)
+                out[4 * x + c] = (juce::uint8) ((top[8 * x + c] + top[8 * x + 4 + c] + bottom[8 * x + c]
+                                                 + bottom[8 * x + 4 + c] + 2) / 4);
     }
 
     return result;

@@ -45,6 +45,11 @@ FaceControl::FaceControl (Processor& p, FaceHost& h, const LookAndFeel& lf, cons
     if (spec.param.isNotEmpty() && ! isViewName (spec.param))
         parameter = processor.parameter (spec.param);
 
+    if (isViewName (spec.param))
+        viewProperty = viewName (spec.param);
+
+    readSource();
+
     if (parameter != nullptr)
     {
         attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float)
@@ -153,7 +158,7 @@ float FaceControl::position() const
     {
         const auto positions = numPositions();
         const auto index = juce::jlimit (0, positions - 1,
-                                         processor.getViewProperty (viewName (spec.param), spec.defaultPosition));
+                                         processor.getViewProperty (viewProperty, spec.defaultPosition));
         return (float) index / (float) (positions - 1);
     }
 
@@ -187,7 +192,7 @@ void FaceControl::setPosition (float p, bool completeGesture)
     }
     else if (isViewName (spec.param))
     {
-        processor.setViewProperty (viewName (spec.param), roundEven (p * (float) (numPositions() - 1)));
+        processor.setViewProperty (viewProperty, roundEven (p * (float) (numPositions() - 1)));
         repaint();
 
         if (auto* parent = getParentComponent())
@@ -208,7 +213,7 @@ bool FaceControl::isLit() const
         return std::abs (parameter->getValue() - spec.onValue) < 0.001f;
 
     if (isViewName (spec.param))
-        return processor.getViewProperty (viewName (spec.param), spec.defaultPosition) == roundEven (spec.onValue);
+        return processor.getViewProperty (viewProperty, spec.defaultPosition) == roundEven (spec.onValue);
 
     return false;
 }
@@ -252,7 +257,7 @@ void FaceControl::click (bool shift)
     }
     else if (isViewName (spec.param))
     {
-        processor.setViewProperty (viewName (spec.param), roundEven (spec.onValue));
+        processor.setViewProperty (viewProperty, roundEven (spec.onValue));
     }
 
     if (auto* parent = getParentComponent())

@@ -146,6 +146,17 @@ private:
     void paintSegments (juce::Graphics&, juce::Rectangle<float>);
     void feedLamp (const UiFeed&);
     void feedNeedle (const UiFeed&);
+    void readSource();
+
+    /** A lamp's source, read once so the editor's tick compares numbers only. */
+    enum class LampRule { dark, power, gr, above, below, grDepth, inLevel, outLevel, param };
+
+    LampRule lampRule = LampRule::dark;
+    float lampArgument = 0.0f;                                ///< threshold of a level or depth rule
+    juce::RangedAudioParameter* lampParameter = nullptr;      ///< the "param:" rule's parameter
+    juce::RangedAudioParameter* bypass = nullptr;
+    juce::String viewProperty;                                ///< the param's name after "view:"
+    juce::String sourceView;                                  ///< the source's name after "view:"
 
     float wheelPosition = 0.0f; ///< where the open wheel gesture has taken the knob, unsnapped
     int shownLamp = -1;         ///< the lamp frame last painted or asked for; -1 before the first

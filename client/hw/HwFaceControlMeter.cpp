@@ -22,51 +22,64 @@ float toDb (float gain) noexcept
 } // namespace
 
 //==============================================================================
+void FaceControl::readSource()
+{
+    bypass = processor.parameter (bypassId);
+    const auto& source = spec.source;
+
+    if (source.startsWith ("view:"))
+    {
+        sourceView = source.substring (5);
+        return;
+    }
+
+    if (source == "power")          lampRule = LampRule::power;
+    else if (source == "gr")        lampRule = LampRule::gr;
+    else if (source == "above")     lampRule = LampRule::above;
+    else if (source == "below")     lampRule = LampRule::below;
+    else if (source.contains (":"))
+    {
+        const auto kind = source.upToFirstOccurrenceOf (":", false, false);
+        const auto argument = source.fromFirstOccurrenceOf (":", false, false);
+        lampArgument = argument.getFloatValue();
+
+        if (kind == "gr")        lampRule = LampRule::grDepth;
+        else if (kind == "in")   lampRule = LampRule::inLevel;
+        else if (kind == "out")  lampRule = LampRule::outLevel;
+        else if (kind == "param")
+        {
+            lampRule = LampRule::param;
+            lampParameter = processor.parameter (argument);
+        }
+    }
+}
+
 bool FaceControl::lampLit() const
 {
     if (parameter != nullptr)
         return position() >= 0.5f;
 
-    auto* bypass = processor.parameter (bypassId);
     const auto unitIn = bypass != nullptr && bypass->getValue() < 0.5f;
     const auto gr = processor.getTaps().lastGrDb.load (std::memory_order_relaxed);
-    const auto& source = spec.source;
 
-    if (source == "power")
-        return unitIn;
-
-    if (source == "gr")
-        return gr < -0.5f;
-
-    if (source == "above" || source == "below")
+    switch (lampRule)
     {
-        if (! unitIn)
-            return false;
-
-        return source == "above" ? gr < -0.1f : gr >= -0.1f;
-    }
-
-    if (source.contains (":") && ! source.startsWith ("view:"))
-    {
-        const auto kind = source.upToFirstOccurrenceOf (":", false, false);
-        const auto argument = source.fromFirstOccurrenceOf (":", false, false);
-        auto lit = false;
-
-        if (kind == "gr")
+        case LampRule::power:    return unitIn;
+        case LampRule::gr:       return gr < -0.5f;
+        case LampRule::above:    return unitIn && gr < -0.1f;
+        case LampRule::below:    return unitIn && gr >= -0.1f;
+        case LampRule::grDepth:  return unitIn && -gr >= lampArgument;
+        case LampRule::inLevel:
+        case LampRule::outLevel: return unitIn && lampFed && lampLevel >= lampArgument - thresholdSlackDb;
+        case LampRule::param:
         {
-            lit = -gr >= argument.getFloatValue();
-        }
-        else if (kind == "in" || kind == "out")
-        {
-            lit = lampFed && lampLevel >= argument.getFloatValue() - thresholdSlackDb;
-        }
-        else if (kind == "param")
-        {
-            if (auto* p = processor.parameter (argument))
-                lit = p->isBoolean() || p->isDiscrete() ? p->getValue() >= 0.5f : p->getValue() > 0.0001f;
-        }
+            if (lampParameter == nullptr)
+                return false;
 
-        return lit && unitIn;
+            const auto v = lampParameter->getValue();
+            return unitIn && (lampParameter->isBoolean() || lampParameter->isDiscrete() ? v >= 0.5f : v > 0.0001f);
+        }
+        case LampRule::dark:     break;
     }
 
     return false;
@@ -74,9 +87,9 @@ bool FaceControl::lampLit() const
 
 void FaceControl::feedLamp (const UiFeed& feed)
 {
-    const auto input = spec.source.startsWith ("in:");
+    const auto input = lampRule == LampRule::inLevel;
 
-    if ((input || spec.source.startsWith ("out:")) && feed.frameCount > 0)
+    if ((input || lampRule == LampRule::outLevel) && feed.frameCount > 0)
     {
         auto peak = 0.0f;
 
@@ -100,9 +113,9 @@ void FaceControl::feedLamp (const UiFeed& feed)
 //==============================================================================
 juce::String FaceControl::vuMode() const
 {
-    if (spec.source.startsWith ("view:"))
+    if (sourceView.isNotEmpty())
     {
-        const auto index = processor.getViewProperty (spec.source.substring (5), spec.defaultPosition);
+        const auto index = processor.getViewProperty (sourceView, spec.defaultPosition);
 
         if (index >= 0 && index < spec.modes.size())
             return spec.modes[index];
@@ -192,7 +205,7 @@ float FaceControl::vuDeflectionTarget (const UiFeed& feed) const
     auto offset = 0.0f;
 
     if (mode.startsWith ("out+"))
-        offset = juce::jmax (0.0f, mode.substring (4).getFloatValue() - 4.0f);
+        offset = juce::jmax (0.0f, (float) juce::CharacterFunctions::getDoubleValue (mode.getCharPointer() + 4) - 4.0f);
 
     return positionForDb (level - spec.refDbfs - offset);
 }

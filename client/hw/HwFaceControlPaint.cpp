@@ -252,7 +252,7 @@ void FaceControl::paintLamp (juce::Graphics& g, juce::Rectangle<float> bounds)
 
     if (paintFrame (g, lit ? 1 : 0))
     {
-        const auto level = spec.source.startsWith ("out:") || spec.source.startsWith ("in:");
+        const auto level = lampRule == LampRule::outLevel || lampRule == LampRule::inLevel;
 
         if (lit && level && ! spec.colour.isTransparent())
         {

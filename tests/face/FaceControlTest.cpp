@@ -1,5 +1,7 @@
 #include "FaceTestSupport.h"
 
+#include <AllocationCounter.h>
+
 #include <cmath>
 
 using namespace facetest;
@@ -480,4 +482,28 @@ TEST_F (FaceControls, NeedleReadsItsReferenceAndSettlesWithinTheStops)
 
     EXPECT_NEAR (mid.needle, target, 1.0e-3f);
     EXPECT_LT (peakNeedle - target, 0.03f * (target - mid.positionForDb (-40.0f)));
+}
+
+TEST_F (FaceControls, EditorTicksAllocateNothing)
+{
+    auto spec = needleSpec ("view:meterMode");
+    spec.modes = { "in", "out+4", "gr" };
+    FaceControl vu (panel.processor, panel.host, panel.lookAndFeel, spec, false, {});
+    panel.processor.setViewProperty ("meterMode", 1);
+
+    std::vector<MeterFrame> frames (4);
+    const auto feed = rmsFeed (frames, -20.0f, 1.0f / 30.0f);
+    panel.faceplate.feed (feed);
+    vu.feed (feed);
+
+    const brisko::test::AllocationCounter counter;
+
+    for (int tick = 0; tick < 30; ++tick)
+    {
+        panel.faceplate.feed (feed);
+        vu.feed (feed);
+    }
+
+    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_GT (vu.needle, vu.positionForDb (-30.0f));   // it did move
 }

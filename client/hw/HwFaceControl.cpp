@@ -1,5 +1,6 @@
 #include "HwFaceControl.h"
 
+#include "HwFaceGeometry.h"
 #include "HwProcessor.h"
 
 #include <cmath>
@@ -10,13 +11,9 @@ namespace brisko::hw
 namespace
 {
 
-constexpr int wheelGestureMs = 650;
+using face::roundEven;
 
-/** Nearest integer, halves to even. */
-int roundEven (float v) noexcept
-{
-    return (int) std::nearbyint (v);
-}
+constexpr int wheelGestureMs = 650;
 
 bool isViewName (const juce::String& param)
 {

@@ -1,5 +1,7 @@
 #include "HwFaceControl.h"
 
+#include "HwFaceGeometry.h"
+
 #include <cmath>
 
 namespace brisko::hw
@@ -8,17 +10,8 @@ namespace brisko::hw
 namespace
 {
 
-int roundEven (float v) noexcept
-{
-    return (int) std::nearbyint (v);
-}
-
-/** The point at an angle (degrees clockwise from 12 o'clock) and a distance from a centre. */
-juce::Point<float> pointAt (juce::Point<float> centre, float degrees, float distance)
-{
-    const auto a = juce::degreesToRadians (degrees);
-    return { centre.x + distance * std::sin (a), centre.y - distance * std::cos (a) };
-}
+using face::roundEven;
+using face::pointAt;
 
 void drawRadial (juce::Graphics& g, juce::Point<float> centre, float degrees, float from, float to, float thickness)
 {

@@ -1,6 +1,7 @@
 #include "HwFaceplate.h"
 
 #include "HwFaceBadge.h"
+#include "HwFaceGeometry.h"
 #include "HwProcessor.h"
 
 #include <cmath>
@@ -11,11 +12,7 @@ namespace brisko::hw
 namespace
 {
 
-juce::Point<float> pointAt (juce::Point<float> centre, float degrees, float distance)
-{
-    const auto a = juce::degreesToRadians (degrees);
-    return { centre.x + distance * std::sin (a), centre.y - distance * std::cos (a) };
-}
+using face::pointAt;
 
 void drawWordmarkIn (juce::Graphics& g, juce::Rectangle<float> zone, juce::Colour ink, float height)
 {

@@ -17,3 +17,8 @@
 #include "HwFaceLayout.h"
 #include "HwTheme.h"
 #include "HwLookAndFeel.h"
+#include "HwFaceHost.h"
+#include "HwFaceControl.h"
+#include "HwFaceBadge.h"
+#include "HwLearnMarks.h"
+#include "HwFaceplate.h"

@@ -305,18 +305,15 @@ void UpdateChecker::startDownload()
         }
 
         const auto file = folder.getChildFile (installerFileName (product, version, platform));
-        auto lastPost = -1.0;
+        ProgressPacer pacer (progressIntervalMs);
 
         const auto got = worker.connection.download (juce::URL (wanted.url), file, wanted.size, [&] (juce::int64 bytes)
         {
             if (worker.threadShouldExit())
                 return false;
 
-            const auto now = juce::Time::getMillisecondCounterHiRes();
-
-            if (lastPost < 0.0 || now - lastPost >= progressIntervalMs || bytes == wanted.size)
+            if (pacer.due (bytes, wanted.size, juce::Time::getMillisecondCounterHiRes()))
             {
-                lastPost = now;
                 post (worker, [bytes, size = wanted.size] (UpdateChecker& c)
                 {
                     c.downloaded = bytes;

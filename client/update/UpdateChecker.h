@@ -140,6 +140,7 @@ private:
     std::unique_ptr<Job> job;
     int jobCount = 0;
 
+    friend struct CheckerProbe;
     JUCE_DECLARE_WEAK_REFERENCEABLE (UpdateChecker)
     JUCE_DECLARE_NON_COPYABLE (UpdateChecker)
 };

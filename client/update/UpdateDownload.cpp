@@ -72,4 +72,13 @@ bool matchesInstaller (const juce::File& file, const Installer& installer)
         && sha256Of (file) == installer.sha256.toLowerCase();
 }
 
+bool ProgressPacer::due (juce::int64 bytes, juce::int64 expected, double nowMs) noexcept
+{
+    if (last >= 0.0 && nowMs - last < interval && bytes != expected)
+        return false;
+
+    last = nowMs;
+    return true;
+}
+
 } // namespace brisko::update

@@ -24,4 +24,20 @@ juce::String sha256Of (const juce::File& file);
 /** True when file exists, has exactly the installer's size and its SHA-256. Reads the whole file. */
 bool matchesInstaller (const juce::File& file, const Installer& installer);
 
+/** Decides which download progress reports reach the card: the first, then one at least every
+    intervalMs, and always the one with the final byte count, so the card ends at exactly 100 %.
+*/
+class ProgressPacer
+{
+public:
+    explicit ProgressPacer (double intervalMs = 80.0) noexcept : interval (intervalMs) {}
+
+    /** True when the report of bytes (of expected) at nowMs should be posted. */
+    bool due (juce::int64 bytes, juce::int64 expected, double nowMs) noexcept;
+
+private:
+    double interval;
+    double last = -1.0;
+};
+
 } // namespace brisko::update

@@ -329,16 +329,32 @@ void UpdateChecker::Overlay::resized()
     auto right = card.getRight() - innerMargin;
     const auto buttonTop = card.getBottom() - innerMargin - buttonHeight;
 
-    for (auto* button : { &primary, &secondary })
+    auto widthOf = [] (juce::TextButton& button)
     {
-        if (! button->isVisible())
-            continue;
+        if (! button.isVisible())
+            return 0;
 
-        const auto best = button->getBestWidthForHeight (buttonHeight);
-        const auto width = best < 73 ? 96 : best + 24;
-        button->setBounds (right - width, buttonTop, width, buttonHeight);
-        right -= width + 10;
+        const auto best = button.getBestWidthForHeight (buttonHeight);
+        return best < 73 ? 96 : best + 24;
+    };
+
+    auto primaryWidth = widthOf (primary);
+    auto secondaryWidth = widthOf (secondary);
+    const auto gap = primaryWidth > 0 && secondaryWidth > 0 ? 10 : 0;
+
+    // On a narrow card both buttons share the text width rather than run off the card's left edge.
+    if (const auto needed = primaryWidth + gap + secondaryWidth; needed > t)
+    {
+        primaryWidth = primaryWidth * (t - gap) / needed;
+        secondaryWidth = juce::jmax (0, t - gap - primaryWidth) * (secondaryWidth > 0 ? 1 : 0);
     }
+
+    primary.setBounds (right - primaryWidth, buttonTop, primaryWidth, buttonHeight);
+
+    if (primary.isVisible())
+        right -= primaryWidth + gap;
+
+    secondary.setBounds (right - secondaryWidth, buttonTop, secondaryWidth, buttonHeight);
 }
 
 void UpdateChecker::Overlay::paint (juce::Graphics& g)

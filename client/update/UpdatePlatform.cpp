@@ -55,7 +55,7 @@ juce::String launchInstaller (const juce::File& file)
 
     return {};
    #else
-    const juce::String failed = "the desktop would not open the installer";
+    const juce::String failed = "The desktop would not open the installer";
     juce::ChildProcess process;
 
     if (! process.start (juce::StringArray { "/usr/bin/xdg-open", file.getFullPathName() }, 0))

@@ -149,6 +149,12 @@ TEST_F (Card, LayoutFollowsTheEditorSize)
     EXPECT_EQ (card().primary.getBottom(), card().getCardBounds().getBottom() - 22);
     EXPECT_LE (card().notes.getBottom(), card().getCardBounds().getBottom() - 22);
 
+    // On a narrow card the two buttons share the text width instead of leaving the card.
+    host.setSize (320, 400);
+    show (3);
+    EXPECT_GE (card().secondary.getX(), card().getCardBounds().getX() + 22);
+    EXPECT_EQ (card().secondary.getRight() + 10, card().primary.getX());
+
     // Notes of any length scroll in a box of at most 140 pixels.
     Release release = checker.getRelease();
     release.notes = juce::String::repeatedString ("A long line of release notes that wraps. ", 200);
@@ -242,10 +248,26 @@ TEST_F (Card, PaintsInTheThemeOverADimmedEditor)
 
         if (pictures.isNotEmpty())
         {
-            juce::FileOutputStream out (juce::File (pictures).getChildFile ("update-" + juce::String (state) + ".png"));
-            out.setPosition (0);
-            out.truncate();
-            juce::PNGImageFormat().writeImageToStream (image, out);
+            for (auto scale : { 1, 2 })
+            {
+                const auto name = "update-" + juce::String (state) + (scale == 2 ? "@2x.png" : ".png");
+                juce::FileOutputStream out (juce::File (pictures).getChildFile (name));
+                out.setPosition (0);
+                out.truncate();
+                juce::PNGImageFormat().writeImageToStream (scale == 1 ? image
+                                                                      : host.createComponentSnapshot (host.getLocalBounds(), true, 2.0f), out);
+            }
         }
+    }
+
+    // A small editor: the card narrows and the notes shrink to fit.
+    if (pictures.isNotEmpty())
+    {
+        host.setSize (320, 260);
+        show (3);
+        juce::FileOutputStream out (juce::File (pictures).getChildFile ("update-3-small.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f), out);
     }
 }

@@ -22,7 +22,12 @@ namespace
         if (matchesInstaller (file, installer))
             return true;
 
-        file.getParentDirectory().deleteRecursively (false);
+        // Only a folder of our own download area is ever deleted, whatever path was handed in.
+        const auto folder = file.getParentDirectory();
+
+        if (folder.isAChildOf (downloadsRoot()) && ! folder.isSymbolicLink())
+            folder.deleteRecursively (false);
+
         return false;
     }
 }

@@ -21,6 +21,7 @@ struct CheckerProbe
         c.downloaded = bytes;
         c.progress = fraction;
     }
+    static void setDownloadedFile (UpdateChecker& c, const juce::File& f) { c.downloadedFile = f.getFullPathName(); }
     static void setNotice (UpdateChecker& c, const juce::String& t, const juce::String& b) { c.title = t; c.body = b; }
 };
 

@@ -375,3 +375,26 @@ TEST_F (Check, CheckingAgainDuringADownloadOnlyBringsTheCardBack)
 
     ASSERT_TRUE (pumpUntil ([this] { return checker->getState() == UpdateChecker::readyToInstall; }, 30000));
 }
+
+TEST_F (Check, ARefusedFileOutsideTheDownloadAreaKeepsItsFolder)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("brisko-not-a-download", "", false);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("installer.deb");
+    ASSERT_TRUE (file.replaceWithText ("not the signed bytes"));
+
+    Installer installer;
+    installer.size = 10;
+    installer.sha256 = testSha;
+    CheckerProbe::setRelease (*checker, {}, installer);
+    CheckerProbe::setDownloadedFile (*checker, file);
+    CheckerProbe::setState (*checker, UpdateChecker::readyToInstall);
+
+    checker->primaryClicked();
+    ASSERT_TRUE (pumpUntil ([this] { return checker->getState() != UpdateChecker::verifying; }));
+    EXPECT_EQ (checker->getTitle(), "The download could not be verified");
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (launchedFiles().isEmpty());
+    folder.deleteRecursively (false);
+}

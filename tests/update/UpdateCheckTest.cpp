@@ -398,3 +398,24 @@ TEST_F (Check, ARefusedFileOutsideTheDownloadAreaKeepsItsFolder)
     EXPECT_TRUE (launchedFiles().isEmpty());
     folder.deleteRecursively (false);
 }
+
+TEST_F (Check, ResultsOfAReplacedWorkerAreDropped)
+{
+    std::atomic<int> firstPosted { 0 };
+    juce::StringArray ran;
+
+    checker->startJob ([&] (UpdateChecker::Job& job)
+    {
+        EXPECT_EQ (job.getThreadName(), "Brisko updater");
+        UpdateChecker::post (job, [&] (UpdateChecker&) { ran.add ("first"); });
+        firstPosted = 1;
+    });
+
+    while (firstPosted == 0)
+        juce::Thread::sleep (1);
+
+    // The first result is queued but not yet run when the second worker replaces the first.
+    checker->startJob ([&] (UpdateChecker::Job& job) { UpdateChecker::post (job, [&] (UpdateChecker&) { ran.add ("second"); }); });
+    pumpFor (200);
+    EXPECT_EQ (ran, juce::StringArray { "second" });
+}

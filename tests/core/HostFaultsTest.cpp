@@ -150,7 +150,8 @@ TEST (HostFaults, AutomationValueThatIsNotANumberBeforeAnyGoodOneMeansTheDefault
     for (auto* q : { &reference, &p })
         q->prepareToPlay (rate, block);
 
-    for (int k = 0; k < 8; ++k)
+    // Long enough for the model to start a new glide towards what it was given.
+    for (int k = 0; k < 16; ++k)
         ASSERT_TRUE (sameSamples (run (p, tone (k)), run (reference, tone (k)))) << "block " << k;
 }
 

@@ -5,7 +5,7 @@ set -euo pipefail
 want=(build-essential cmake pkg-config git ca-certificates
       juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev
       libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev
-      libxrandr-dev libxrender-dev libcurl4-openssl-dev libsodium-dev
+      libxrandr-dev libxrender-dev libcurl4-openssl-dev libsodium-dev nlohmann-json3-dev libpugixml-dev
       libgtest-dev libgmock-dev libbenchmark-dev ccache xvfb xauth)
 [ "${1:-}" = "sanitizers" ] && want+=(clang libclang-rt-14-dev)
 missing=()

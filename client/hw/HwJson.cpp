@@ -1,8 +1,15 @@
 #include "HwJson.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace brisko::hw
 {
@@ -10,438 +17,523 @@ namespace brisko::hw
 namespace
 {
 
-class JsonReader
+bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+
+bool isBlank (char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+/** Where a reader stopped: a byte offset (one past the end reads as a further column) and why. */
+struct Failure
+{
+    size_t offset = 0;
+    juce::String message;
+
+    bool happened() const noexcept { return message.isNotEmpty(); }
+};
+
+/** The text as the library gets it: the same length, so every offset means the same byte.
+
+    The library reads a few texts differently from us. It ends the text at a NUL, refuses
+    numbers beyond the range of a double and refuses escaped lone surrogates; we read a NUL as
+    any other stray byte, such numbers as infinities and such escapes (and "\u0000", which a
+    juce::String cannot hold) as U+FFFD. So NULs become another control character, such
+    numbers become zeros of the same length, listed here with their value, and such escapes
+    become "\ufffd" or, when they are refused, are noted as the error they are.
+*/
+struct Prepared
+{
+    std::string bytes;
+    std::vector<std::pair<size_t, double>> infinities; // end of each such number, its value
+    size_t unrepresentableStart = 0;
+    Failure unrepresentable;
+};
+
+/** The value of four hex digits at `at`, or -1. */
+long hex4 (const std::string& t, size_t at)
+{
+    if (at + 4 > t.size())
+        return -1;
+
+    long value = 0;
+
+    for (auto i = at; i < at + 4; ++i)
+    {
+        const auto digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) t[i]);
+
+        if (digit < 0)
+            return -1;
+
+        value = (value << 4) | digit;
+    }
+
+    return value;
+}
+
+/** Handles the escape at t[i] (a backslash); returns where reading goes on. */
+size_t prepareEscape (Prepared& p, size_t i, bool refuse)
+{
+    auto& t = p.bytes;
+    const auto code = i + 1 < t.size() && t[i + 1] == 'u' ? hex4 (t, i + 2) : -1;
+
+    if (code < 0)
+        return i + 2;
+
+    const auto isLow = [] (long c) { return c >= 0xdc00 && c <= 0xdfff; };
+    const auto high = code >= 0xd800 && code <= 0xdbff;
+
+    if (high && i + 8 <= t.size() && t[i + 6] == '\\' && t[i + 7] == 'u')
+    {
+        const auto next = hex4 (t, i + 8);
+
+        if (next < 0)
+            return i + 6;   // the broken escape after it fails both readers alike
+
+        if (isLow (next))
+            return i + 12;  // a pair
+    }
+
+    if (code == 0 || high || isLow (code))
+    {
+        if (! refuse)
+            t.replace (i + 2, 4, "fffd");
+        else if (! p.unrepresentable.happened())
+        {
+            p.unrepresentableStart = i;
+            p.unrepresentable = { i + 6, code == 0 ? "\\u0000 in string" : "lone surrogate in string" };
+        }
+    }
+
+    return i + 6;
+}
+
+/** Handles a number starting at t[i]; returns where reading goes on. */
+size_t prepareNumber (Prepared& p, size_t i)
+{
+    auto& t = p.bytes;
+    const auto digitsFrom = [&t] (size_t j)
+    {
+        while (j < t.size() && isDigit (t[j]))
+            ++j;
+
+        return j;
+    };
+
+    auto j = t[i] == '-' ? i + 1 : i;
+
+    if (j == t.size() || ! isDigit (t[j]))
+        return j;
+
+    j = t[j] == '0' ? j + 1 : digitsFrom (j);
+
+    if (j < t.size() && t[j] == '.')
+    {
+        if (++j == t.size() || ! isDigit (t[j]))
+            return j;
+
+        j = digitsFrom (j);
+    }
+
+    if (j < t.size() && (t[j] == 'e' || t[j] == 'E'))
+    {
+        if (++j < t.size() && (t[j] == '+' || t[j] == '-'))
+            ++j;
+
+        if (j == t.size() || ! isDigit (t[j]))
+            return j;
+
+        j = digitsFrom (j);
+    }
+
+    double value = 0.0;
+
+    if (std::from_chars (t.data() + i, t.data() + j, value).ec == std::errc::result_out_of_range)
+    {
+        value = readLeadingNumber (juce::String (t.data() + i, j - i));
+
+        if (std::isinf (value))
+        {
+            // Never shorter than "1e309", so a zero of the same length always fits.
+            const auto sign = t[i] == '-' ? std::string ("-") : std::string();
+            t.replace (i, j - i, sign + "0e" + std::string (j - i - 2 - sign.size(), '0'));
+            p.infinities.emplace_back (j, value);
+        }
+    }
+
+    return j;
+}
+
+Prepared prepare (const char* data, size_t size, bool refuseUnrepresentable)
+{
+    Prepared p { std::string (data, size), {}, 0, {} };
+    auto& t = p.bytes;
+    std::replace (t.begin(), t.end(), '\0', '\1');
+    auto inString = false;
+
+    for (size_t i = 0; i < t.size();)
+    {
+        const auto c = t[i];
+
+        if (inString)
+        {
+            inString = c != '"';
+            i = c == '\\' ? prepareEscape (p, i, refuseUnrepresentable) : i + 1;
+        }
+        else if (c == '-' || isDigit (c))
+        {
+            i = prepareNumber (p, i);
+        }
+        else
+        {
+            inString = c == '"';
+            ++i;
+        }
+    }
+
+    return p;
+}
+
+/** An input iterator over the prepared bytes that tells how far the library has read. */
+struct Cursor
+{
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    const char* at;
+    const char** furthest;
+
+    reference operator*() const noexcept { return *at; }
+    Cursor& operator++() noexcept { *furthest = ++at; return *this; }
+    bool operator== (const Cursor& other) const noexcept { return at == other.at; }
+    bool operator!= (const Cursor& other) const noexcept { return at != other.at; }
+};
+
+/** Builds the juce::var from the library's events, counts the depth and turns the library's
+    errors into ours, at the places our readers have always reported them.
+*/
+class VarBuilder
 {
 public:
-    JsonReader (const char* data, size_t size, JsonOptions readerOptions)
-        : pos (reinterpret_cast<const unsigned char*> (data)), end (pos + size), options (readerOptions)
+    VarBuilder (const std::string& textToRead, const Prepared& preparedText, JsonOptions readerOptions)
+        : text (textToRead), prepared (preparedText), options (readerOptions), furthest (text.data())
     {
     }
 
-    juce::Result read (juce::var& result)
+    bool read()
     {
-        if (! readValue (result, 0))
-            return juce::Result::fail (error);
+        const auto* begin = text.data();
+        const auto* end = begin + text.size();
+        const auto ok = nlohmann::json::sax_parse (Cursor { begin, &furthest }, Cursor { end, &furthest }, this);
 
-        skipWhitespace();
+        if (! ok && ! failure.happened())
+            failure = { taken(), "syntax error" };
 
-        if (peek() != endOfText)
-        {
-            fail ("unexpected text after the JSON value");
-            return juce::Result::fail (error);
-        }
+        // A refused escape counts where our reading meets it: before any later error.
+        if (prepared.unrepresentable.happened() && (ok || prepared.unrepresentableStart < failure.offset))
+            failure = prepared.unrepresentable;
 
-        return juce::Result::ok();
+        return ok && ! failure.happened();
     }
 
-private:
-    static constexpr int endOfText = -1;
+    juce::var result;
+    Failure failure;
 
-    const unsigned char* pos;
-    const unsigned char* const end;
-    const JsonOptions options;
-    int line = 1, column = 1;
-    juce::String error;
+    //==============================================================================
+    // The library's SAX interface.
+    bool null() { return add ({}, taken()); }
+    bool boolean (bool value) { return add (value, taken()); }
+    bool number_integer (std::int64_t value) { return add (integer (value), numberEnd()); }
 
-    static bool isDigit (int c) noexcept { return c >= '0' && c <= '9'; }
-
-    /** The byte ahead positions on, or endOfText. */
-    int peek (size_t ahead = 0) const noexcept { return (size_t) (end - pos) > ahead ? pos[ahead] : endOfText; }
-
-    int next() noexcept
+    bool number_unsigned (std::uint64_t value)
     {
-        // Reading at the end still counts a column, so the error points just past the text.
-        const auto c = pos < end ? *pos++ : endOfText;
+        if (value <= (std::uint64_t) std::numeric_limits<juce::int64>::max())
+            return add (integer ((juce::int64) value), numberEnd());
 
-        if (c == '\n')                 { ++line; column = 1; }
-        else if ((c & 0xc0) != 0x80)   { ++column; }   // a column per character, not per UTF-8 byte
-
-        return c;
+        return add ((double) value, numberEnd());
     }
 
-    bool fail (const juce::String& message)
+    bool number_float (double value, const std::string&)
     {
-        error = juce::String (line) + ":" + juce::String (column) + ": " + message;
+        const auto end = numberEnd();
+
+        if (nextInfinity < prepared.infinities.size() && prepared.infinities[nextInfinity].first == end)
+            value = prepared.infinities[nextInfinity++].second;
+
+        return add (value, end);
+    }
+
+    bool string (std::string& value) { return add (juce::String::fromUTF8 (value.data(), (int) value.size()), taken()); }
+    bool binary (nlohmann::json::binary_t&) { return false; } // never in a JSON text
+
+    bool start_object (std::size_t) { return open (juce::var (new juce::DynamicObject())); }
+    bool start_array (std::size_t) { return open (juce::Array<juce::var>()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key (std::string& name)
+    {
+        lastEnd = taken();
+        justOpened = false;
+
+        if (name.empty() && options.refuseUnrepresentable)
+            return fail (lastEnd, "empty property name");
+
+        stack.back().key = juce::String::fromUTF8 (name.data(), (int) name.size());
+        return true;
+    }
+
+    bool parse_error (std::size_t consumed, const std::string&, const nlohmann::detail::exception& e)
+    {
+        failure = locate (consumed, e.what());
         return false;
     }
 
-    void skipWhitespace() noexcept
+private:
+    struct Frame
     {
-        for (auto c = peek(); c == ' ' || c == '\t' || c == '\n' || c == '\r'; c = peek())
-            next();
+        juce::var value;
+        juce::String key;
+    };
+
+    const std::string& text;
+    const Prepared& prepared;
+    const JsonOptions options;
+    const char* furthest;
+    std::vector<Frame> stack;
+    size_t lastEnd = 0, nextInfinity = 0;
+    bool justOpened = false, rootDone = false;
+
+    size_t taken() const noexcept { return (size_t) (furthest - text.data()); }
+
+    /** A number token's end: the library has read one byte past it unless the text ended. */
+    size_t numberEnd() const noexcept
+    {
+        const auto read = taken();
+        return read > 0 && isDigit (text[read - 1]) ? read : read - 1;
     }
 
-    bool expectWord (const char* word)
+    static juce::var integer (juce::int64 value)
     {
-        for (auto* w = word; *w != 0; ++w)
-            if (next() != *w)
-                return fail (juce::String ("expected ") + word);
+        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+            return (int) value;
 
-        return true;
+        return value;
     }
 
-    bool readValue (juce::var& result, int depth)
+    bool fail (size_t offset, const juce::String& message)
     {
-        skipWhitespace();
-
-        switch (peek())
-        {
-            case '{':  return readObject (result, depth + 1);
-            case '[':  return readArray (result, depth + 1);
-            case '"':
-            {
-                juce::String s;
-                if (! readString (s))
-                    return false;
-                result = s;
-                return true;
-            }
-            case 't':  result = true;  return expectWord ("true");
-            case 'f':  result = false; return expectWord ("false");
-            case 'n':  result = juce::var(); return expectWord ("null");
-            case endOfText:  return fail ("unexpected end of text");
-            default:   break;
-        }
-
-        if (peek() == '-' || isDigit (peek()))
-            return readNumber (result);
-
-        return fail ("syntax error");
+        failure = { offset, message };
+        return false;
     }
 
-    bool readObject (juce::var& result, int depth)
+    bool add (juce::var value, size_t end)
     {
-        if (depth > options.maxDepth)
-            return fail ("nesting too deep");
+        lastEnd = end;
+        justOpened = false;
 
-        next(); // '{'
-        auto* object = new juce::DynamicObject();
-        result = juce::var (object);
-        skipWhitespace();
-
-        if (peek() == '}')
+        if (stack.empty())
         {
-            next();
-            return true;
+            result = std::move (value);
+            rootDone = true;
         }
-
-        for (;;)
+        else if (auto* array = stack.back().value.getArray())
         {
-            skipWhitespace();
-
-            if (peek() != '"')
-                return fail ("expected a property name in double quotes");
-
-            juce::String name;
-            if (! readString (name))
-                return false;
-
-            if (name.isEmpty() && options.refuseUnrepresentable)
-                return fail ("empty property name");
-
-            skipWhitespace();
-            if (next() != ':')
-                return fail ("expected ':'");
-
-            juce::var value;
-            if (! readValue (value, depth))
-                return false;
-
-            if (name.isNotEmpty())
-                object->setProperty (juce::Identifier (name), std::move (value));
-
-            skipWhitespace();
-            const auto c = next();
-
-            if (c == '}')
-                return true;
-
-            if (c != ',')
-                return fail ("expected ',' or '}'");
+            array->add (std::move (value));
         }
-    }
-
-    bool readArray (juce::var& result, int depth)
-    {
-        if (depth > options.maxDepth)
-            return fail ("nesting too deep");
-
-        next(); // '['
-        juce::Array<juce::var> items;
-        skipWhitespace();
-
-        if (peek() == ']')
+        else if (stack.back().key.isNotEmpty())
         {
-            next();
-            result = std::move (items);
-            return true;
-        }
-
-        for (;;)
-        {
-            juce::var value;
-            if (! readValue (value, depth))
-                return false;
-
-            items.add (std::move (value));
-            skipWhitespace();
-            const auto c = next();
-
-            if (c == ']')
-            {
-                result = std::move (items);
-                return true;
-            }
-
-            if (c != ',')
-                return fail ("expected ',' or ']'");
-        }
-    }
-
-    bool readHex4 (juce::juce_wchar& value)
-    {
-        value = 0;
-
-        for (int i = 0; i < 4; ++i)
-        {
-            const auto c = next();
-            const auto digit = c == endOfText ? -1 : juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) c);
-
-            if (digit < 0)
-                return fail ("bad \\u escape");
-
-            value = (value << 4) | (juce::juce_wchar) digit;
+            stack.back().value.getDynamicObject()->setProperty (juce::Identifier (stack.back().key), std::move (value));
         }
 
         return true;
     }
 
-    /** Reads what follows a backslash. */
-    bool readEscape (juce::MemoryOutputStream& out)
+    bool open (juce::var container)
     {
-        juce::juce_wchar c = 0;
+        if ((int) stack.size() >= options.maxDepth)
+            return fail (taken() - 1, "nesting too deep");
 
-        switch (next())
-        {
-            case '"':  c = '"'; break;
-            case '\\': c = '\\'; break;
-            case '/':  c = '/'; break;
-            case 'b':  c = '\b'; break;
-            case 'f':  c = '\f'; break;
-            case 'n':  c = '\n'; break;
-            case 'r':  c = '\r'; break;
-            case 't':  c = '\t'; break;
-            case 'u':
-            {
-                if (! readHex4 (c))
-                    return false;
-
-                // A high surrogate followed by an escaped low one is one character.
-                if (c >= 0xd800 && c <= 0xdbff && peek() == '\\' && peek (1) == 'u')
-                {
-                    const auto saved = pos;
-                    const auto savedLine = line, savedColumn = column;
-                    next(); next();
-                    juce::juce_wchar low = 0;
-
-                    if (! readHex4 (low))
-                        return false;
-
-                    if (low >= 0xdc00 && low <= 0xdfff)
-                    {
-                        c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
-                    }
-                    else
-                    {
-                        pos = saved;
-                        line = savedLine;
-                        column = savedColumn;
-                    }
-                }
-
-                if (c == 0 || (c >= 0xd800 && c <= 0xdfff))
-                {
-                    if (options.refuseUnrepresentable)
-                        return fail (c == 0 ? "\\u0000 in string" : "lone surrogate in string");
-
-                    c = 0xfffd;
-                }
-
-                break;
-            }
-            default:
-                return fail ("bad escape in string");
-        }
-
-        out.appendUTF8Char (c);
+        stack.push_back ({ std::move (container), {} });
+        lastEnd = taken();
+        justOpened = true;
         return true;
     }
 
-    /** Copies one well-formed multi-byte UTF-8 sequence: no overlong forms, surrogates or
-        values above U+10FFFF.
+    bool close()
+    {
+        auto value = std::move (stack.back().value);
+        stack.pop_back();
+        return add (std::move (value), taken());
+    }
+
+    size_t skipBlanks (size_t at) const noexcept
+    {
+        while (at < text.size() && isBlank (text[at]))
+            ++at;
+
+        return at;
+    }
+
+    /** The library's error as ours. Its message names what it was reading ("while parsing
+        value - ...") and then either a lexical error or the unexpected token.
     */
-    bool readMultiByte (juce::MemoryOutputStream& out)
+    Failure locate (size_t consumed, const std::string& what) const
     {
-        const auto lead = peek();
-        int extra = 0, low = 0x80, high = 0xbf;
+        const auto contextAt = what.find ("while parsing ");
+        const auto dashAt = what.find (" - ", contextAt);
 
-        if (lead >= 0xc2 && lead <= 0xdf)       extra = 1;
-        else if (lead == 0xe0)                  { extra = 2; low = 0xa0; }
-        else if (lead == 0xed)                  { extra = 2; high = 0x9f; }
-        else if (lead >= 0xe1 && lead <= 0xef)  extra = 2;
-        else if (lead == 0xf0)                  { extra = 3; low = 0x90; }
-        else if (lead >= 0xf1 && lead <= 0xf3)  extra = 3;
-        else if (lead == 0xf4)                  { extra = 3; high = 0x8f; }
-        else                                    return fail ("malformed UTF-8");
+        if (contextAt == std::string::npos || dashAt == std::string::npos)
+            return { consumed > 0 ? consumed - 1 : 0, "syntax error" };
 
-        for (int i = 1; i <= extra; ++i)
+        const auto context = what.substr (contextAt + 14, dashAt - contextAt - 14);
+        const auto detail = what.substr (dashAt + 3);
+        const auto lexical = detail.rfind ("unexpected ", 0) != 0;
+        const auto next = skipBlanks (lastEnd);
+
+        if (rootDone)
+            return { next, "unexpected text after the JSON value" };
+
+        if (context == "object key")
         {
-            const auto byte = peek ((size_t) i);
+            // After '{' or after a value and its ','.
+            const auto at = justOpened ? next : skipBlanks (next + 1);
 
-            if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xbf))
-                return fail ("malformed UTF-8");
+            if (lexical && at < text.size() && text[at] == '"')
+                return stringFailure (consumed, detail);
+
+            return { at, "expected a property name in double quotes" };
         }
 
-        out.write (pos, (size_t) extra + 1);
+        if (context == "object separator")  return { next + 1, "expected ':'" };
+        if (context == "array")             return { next + 1, "expected ',' or ']'" };
+        if (context == "object")            return { next + 1, "expected ',' or '}'" };
 
-        for (int i = 0; i <= extra; ++i)
-            next();
+        // A value was due: the lexical error is ours too; an unexpected token is a
+        // one-character one or the end of the text.
+        const auto failedAt = consumed - 1;
 
-        return true;
+        if (! lexical)
+            return { failedAt, failedAt >= text.size() ? "unexpected end of text" : "syntax error" };
+
+        if (detail.rfind ("invalid string", 0) == 0)
+            return stringFailure (consumed, detail);
+
+        if (detail.rfind ("invalid number", 0) == 0)
+            return { failedAt, "syntax error in number" };
+
+        if (detail.rfind ("invalid literal", 0) == 0)
+            return literalFailure (failedAt);
+
+        return { failedAt, "syntax error" };
     }
 
-    bool readString (juce::String& result)
+    Failure stringFailure (size_t consumed, const std::string& detail) const
     {
-        next(); // opening quote
-        juce::MemoryOutputStream out;
+        const std::pair<const char*, const char*> kinds[] = {
+            { "invalid string: missing closing quote", "unterminated string" },
+            { "invalid string: '\\u' must be followed", "bad \\u escape" },
+            { "invalid string: surrogate", "lone surrogate in string" },
+            { "invalid string: forbidden character after backslash", "bad escape in string" },
+            { "invalid string: control character", "control character in string" },
+        };
 
-        for (;;)
+        for (const auto& [theirs, ours] : kinds)
+            if (detail.rfind (theirs, 0) == 0)
+                return { consumed, ours };
+
+        return { malformedSequenceStart (consumed - 1), "malformed UTF-8" };
+    }
+
+    /** The library stops at the first byte that cannot go on a UTF-8 sequence; we name the
+        sequence's lead byte, or that byte when it leads nothing.
+    */
+    size_t malformedSequenceStart (size_t failedAt) const noexcept
+    {
+        for (size_t back = 1; back <= 3 && back <= failedAt; ++back)
         {
-            if (peek() >= 0x80)
-            {
-                if (! readMultiByte (out))
-                    return false;
+            const auto byte = (unsigned char) text[failedAt - back];
 
-                continue;
-            }
-
-            const auto c = next();
-
-            if (c == endOfText)
-                return fail ("unterminated string");
-
-            if (c == '"')
+            if (byte < 0x80)
                 break;
 
-            if (c < 0x20)
-                return fail ("control character in string");
-
-            if (c == '\\')
+            if (byte >= 0xc0)
             {
-                if (! readEscape (out))
-                    return false;
-            }
-            else
-            {
-                out.writeByte ((char) c);
+                const size_t length = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : 2;
+                return length > back ? failedAt - back : failedAt;
             }
         }
 
-        result = out.toUTF8();
-        return true;
+        return failedAt;
     }
 
-    bool readNumber (juce::var& result)
+    /** A broken "true", "false" or "null" fails where it stops matching; other bytes where
+        they stand.
+    */
+    Failure literalFailure (size_t failedAt) const
     {
-        const auto* start = pos;
-        const bool negative = peek() == '-';
-
-        if (negative)
-            next();
-
-        if (! isDigit (peek()))
-            return fail ("syntax error in number");
-
-        if (peek() == '0')
-            next();
-        else
-            while (isDigit (peek()))
-                next();
-
-        const auto* integerEnd = pos;
-        bool isInteger = true;
-
-        if (peek() == '.')
+        for (size_t back = 1; back <= 4 && back <= failedAt; ++back)
         {
-            isInteger = false;
-            next();
+            const auto first = text[failedAt - back];
+            const char* word = first == 't' ? "true" : first == 'f' ? "false" : first == 'n' ? "null" : nullptr;
 
-            if (! isDigit (peek()))
-                return fail ("syntax error in number");
+            if (word == nullptr)
+                continue;
 
-            while (isDigit (peek()))
-                next();
+            if (back < std::strlen (word) && text.compare (failedAt - back, back, word, back) == 0)
+                return { failedAt + 1, juce::String ("expected ") + word };
+
+            break;
         }
 
-        if (peek() == 'e' || peek() == 'E')
-        {
-            isInteger = false;
-            next();
-
-            if (peek() == '+' || peek() == '-')
-                next();
-
-            if (! isDigit (peek()))
-                return fail ("syntax error in number");
-
-            while (isDigit (peek()))
-                next();
-        }
-
-        if (isInteger)
-        {
-            // Magnitudes up to 2^63 (2^63 - 1 when positive) stay integers; larger ones become doubles.
-            const auto limit = (juce::uint64) std::numeric_limits<juce::int64>::max() + (negative ? 1u : 0u);
-            juce::uint64 magnitude = 0;
-            bool fits = true;
-
-            for (const auto* d = start + (negative ? 1 : 0); d < integerEnd && fits; ++d)
-            {
-                const auto digit = (juce::uint64) (*d - '0');
-                fits = magnitude <= (limit - digit) / 10;
-                magnitude = magnitude * 10 + digit;
-            }
-
-            if (fits)
-            {
-                const auto value = negative ? (juce::int64) (0 - magnitude) : (juce::int64) magnitude;
-
-                if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
-                    result = (int) value;
-                else
-                    result = value;
-
-                return true;
-            }
-        }
-
-        result = readLeadingNumber (juce::String (reinterpret_cast<const char*> (start), (size_t) (pos - start)));
-        return true;
+        return { failedAt, "syntax error" };
     }
 };
+
+/** "line:column" of a byte offset, a column per character; offsets past the end add columns. */
+juce::String positionOf (const char* data, size_t size, size_t offset)
+{
+    int line = 1, column = 1;
+    const auto end = std::min (offset, size);
+
+    for (size_t i = 0; i < end; ++i)
+    {
+        if (data[i] == '\n')
+        {
+            ++line;
+            column = 1;
+        }
+        else if ((data[i] & 0xc0) != 0x80)
+        {
+            ++column;
+        }
+    }
+
+    return juce::String (line) + ":" + juce::String (column + (int) (offset - end));
+}
 
 } // namespace
 
 juce::Result parseJson (const char* data, size_t size, juce::var& result, JsonOptions options)
 {
     result = juce::var();
-    juce::var parsed;
-    const auto outcome = JsonReader (data != nullptr ? data : "", data != nullptr ? size : 0, options).read (parsed);
 
-    if (outcome.wasOk())
-        result = std::move (parsed);
+    if (data == nullptr)
+        size = 0;
 
-    return outcome;
+    // The library skips a byte order mark; for us it is text before the value.
+    if (size > 0 && (unsigned char) data[0] == 0xef)
+        return juce::Result::fail ("1:1: syntax error");
+
+    const auto prepared = prepare (data, size, options.refuseUnrepresentable);
+    VarBuilder builder (prepared.bytes, prepared, options);
+
+    if (! builder.read())
+        return juce::Result::fail (positionOf (prepared.bytes.data(), size, builder.failure.offset) + ": "
+                                   + builder.failure.message);
+
+    result = std::move (builder.result);
+    return juce::Result::ok();
 }
 
 juce::Result parseJson (const juce::String& text, juce::var& result, JsonOptions options)

@@ -1,7 +1,7 @@
 #include "HwPresetFile.h"
 
 #include "HwProcessor.h"
-#include "HwXmlGuard.h"
+#include "HwXmlReader.h"
 
 #include <cmath>
 #include <cstring>
@@ -209,7 +209,7 @@ PresetFile::Outcome PresetFile::check (const ProductInfo& info, const juce::Stri
         return failure (file, name + " is " + (size < 1 ? "empty" : "too large to be a preset") + ", so it was not loaded.");
 
     const auto text = file.loadFileAsString();
-    auto xml = xmlParserCanTake (text) ? juce::XmlDocument (text).getDocumentElement() : nullptr;
+    auto xml = readXml (text);
 
     if (xml == nullptr || ! isComplete (text, *xml))
         return failure (file, name + " is damaged or incomplete, so it was not loaded.");

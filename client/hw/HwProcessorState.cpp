@@ -1,5 +1,5 @@
 #include "HwProcessor.h"
-#include "HwXmlGuard.h"
+#include "HwXmlReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,31 +9,29 @@ namespace brisko::hw
 
 namespace
 {
-/** True when the block holds the whole text its header announces, as text the XML reader
-    handles safely. The reader accepts some cut-off texts (one that ends just after the root's
-    name reads as an empty state), so a state the host stored only in part would wipe the
-    settings instead of being ignored; it reads past the text on a malformed UTF-8 sequence at
-    the end; and some texts hang or overflow it (see xmlParserCanTake). A state this processor
-    wrote has none of these.
+/** The document in a state block, or nullptr when the block does not hold the whole text its
+    header announces, as valid UTF-8 (a state the host stored only in part must be ignored, not
+    read as far as it goes), or the text is not a document readXml takes.
 */
-bool isReadableStateText (const void* data, int sizeInBytes)
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
 {
-    constexpr int headerBytes = 8; // magic number, text length
+    constexpr int headerBytes = 8;                  // magic number, text length
+    constexpr juce::uint32 magicNumber = 0x21324356; // that of JUCE's copyXmlToBinary
 
-    if (data == nullptr || sizeInBytes <= headerBytes)
-        return false;
+    if (data == nullptr || sizeInBytes <= headerBytes || juce::ByteOrder::littleEndianInt (data) != magicNumber)
+        return nullptr;
 
     const auto announced = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
     if ((juce::uint64) announced > (juce::uint64) (sizeInBytes - headerBytes))
-        return false;
+        return nullptr;
 
     const auto* text = static_cast<const char*> (data) + headerBytes;
 
     if (! juce::CharPointer_UTF8::isValidString (text, (int) announced))
-        return false;
+        return nullptr;
 
-    return xmlParserCanTake (juce::String::fromUTF8 (text, (int) announced));
+    return readXml (juce::String::fromUTF8 (text, (int) announced));
 }
 
 juce::ValueTree takeChildren (juce::ValueTree& tree, const juce::Identifier& type)
@@ -44,28 +42,6 @@ juce::ValueTree takeChildren (juce::ValueTree& tree, const juce::Identifier& typ
         tree.removeChild (child, nullptr);
 
     return first;
-}
-
-/** A copy in which every node has each property once, with the value the XML reader reports
-    (the first). A damaged document can repeat an attribute; the tree would keep both and write
-    back the other one, so what was restored would not be what the next save stores.
-*/
-juce::ValueTree withPropertiesOnce (const juce::ValueTree& source)
-{
-    juce::ValueTree copy (source.getType());
-
-    for (int i = 0; i < source.getNumProperties(); ++i)
-    {
-        const auto name = source.getPropertyName (i);
-
-        if (! copy.hasProperty (name))
-            copy.setProperty (name, source.getProperty (name), nullptr);
-    }
-
-    for (const auto& child : source)
-        copy.appendChild (withPropertiesOnce (child), nullptr);
-
-    return copy;
 }
 
 /** Leaves one "PARAM" per parameter ID (the first) and no other child carrying an "id": the
@@ -134,15 +110,12 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
     const juce::ScopedLock serialised (hostStateLock);
 
-    if (! isReadableStateText (data, sizeInBytes))
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readStateXml (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return;
 
-    auto tree = withPropertiesOnce (juce::ValueTree::fromXml (*xml));
+    auto tree = juce::ValueTree::fromXml (*xml);
 
     if (! tree.isValid())
         return;

@@ -12,7 +12,7 @@
 #include "HwMidiLearn.h"
 #include "HwProcessor.h"
 #include "HwPresetFile.h"
-#include "HwXmlGuard.h"
+#include "HwXmlReader.h"
 #include "HwJson.h"
 #include "HwFaceLayout.h"
 #include "HwTheme.h"

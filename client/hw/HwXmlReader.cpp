@@ -1,0 +1,178 @@
+#include "HwXmlReader.h"
+
+#include <pugixml.hpp>
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace brisko::hw
+{
+
+namespace
+{
+/** Far more than any element of ours carries; JUCE adds each attribute at the end of a list,
+    so a huge count would make reading quadratic.
+*/
+constexpr int maxAttributes = 1024;
+
+juce::String fromUtf8 (const pugi::char_t* text)
+{
+    return juce::String::fromUTF8 (text);
+}
+
+bool isBlankText (const pugi::xml_node& node)
+{
+    return node.type() == pugi::node_pcdata && ! fromUtf8 (node.value()).containsNonWhitespaceChars();
+}
+
+/** The only element at the top, with white space and an XML declaration before anything
+    else around it; a null node when there is anything more.
+*/
+pugi::xml_node onlyRoot (const pugi::xml_document& document)
+{
+    pugi::xml_node root;
+    auto declarationAllowed = true;
+
+    for (const auto& node : document.children())
+    {
+        const auto type = node.type();
+
+        if (type == pugi::node_element && ! root)
+            root = node;
+        else if (type == pugi::node_declaration && declarationAllowed)
+            ; // the first thing but white space
+        else if (! isBlankText (node))
+            return {};
+
+        declarationAllowed = declarationAllowed && isBlankText (node);
+    }
+
+    return root;
+}
+
+bool isTakeable (const pugi::xml_node& element)
+{
+    if (! juce::XmlElement::isValidXmlName (fromUtf8 (element.name())))
+        return false;
+
+    auto count = 0;
+
+    for (const auto& attribute : element.attributes())
+        if (++count > maxAttributes || ! juce::XmlElement::isValidXmlName (fromUtf8 (attribute.name())))
+            return false;
+
+    return true;
+}
+
+/** Walks the tree without recursion: its depth is not known to be bounded yet. */
+bool isTakeableTree (const pugi::xml_node& root, int maxDepth)
+{
+    auto node = root;
+    auto depth = 1;
+
+    for (;;)
+    {
+        const auto type = node.type();
+
+        if (type == pugi::node_element && (depth > maxDepth || ! isTakeable (node)))
+            return false;
+
+        if (type != pugi::node_element && type != pugi::node_pcdata && type != pugi::node_cdata)
+            return false;
+
+        if (const auto child = node.first_child())
+        {
+            node = child;
+            ++depth;
+            continue;
+        }
+
+        while (node != root && ! node.next_sibling())
+        {
+            node = node.parent();
+            --depth;
+        }
+
+        if (node == root)
+            return true;
+
+        node = node.next_sibling();
+    }
+}
+
+juce::String withUnixLineEnds (const juce::String& text)
+{
+    return text.replace ("\r\n", "\n").replace ("\r", "\n");
+}
+
+/** Recurses once per level: called only on a tree whose depth has been checked. */
+std::unique_ptr<juce::XmlElement> convert (const pugi::xml_node& element)
+{
+    auto result = std::make_unique<juce::XmlElement> (fromUtf8 (element.name()));
+    std::unordered_set<std::string_view> seen;
+
+    for (const auto& attribute : element.attributes())
+        if (seen.insert (attribute.name()).second)
+            result->setAttribute (juce::Identifier (fromUtf8 (attribute.name())), fromUtf8 (attribute.value()));
+
+    std::vector<std::unique_ptr<juce::XmlElement>> children;
+    std::string text;
+
+    const auto endText = [&]
+    {
+        const auto content = juce::String::fromUTF8 (text.data(), (int) text.size());
+
+        if (content.containsNonWhitespaceChars())
+            children.emplace_back (juce::XmlElement::createTextElement (withUnixLineEnds (content)));
+
+        text.clear();
+    };
+
+    for (const auto& child : element.children())
+    {
+        if (child.type() == pugi::node_pcdata)
+        {
+            text += child.value();
+            continue;
+        }
+
+        endText();
+
+        if (child.type() == pugi::node_cdata)
+            children.emplace_back (juce::XmlElement::createTextElement (fromUtf8 (child.value())));
+        else
+            children.push_back (convert (child));
+    }
+
+    endText();
+
+    // Prepended from the last: appending walks the whole list each time.
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        result->prependChildElement (child->release());
+
+    return result;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> readXml (const juce::String& text, int maxDepth)
+{
+    // No entity expansion, no line-end or attribute white-space changes: what JUCE reads.
+    constexpr auto options = pugi::parse_escapes | pugi::parse_cdata | pugi::parse_ws_pcdata | pugi::parse_pi
+                           | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment;
+
+    pugi::xml_document document;
+
+    if (! document.load_buffer (text.toRawUTF8(), text.getNumBytesAsUTF8(), options, pugi::encoding_utf8))
+        return nullptr;
+
+    const auto root = onlyRoot (document);
+
+    if (! root || ! isTakeableTree (root, maxDepth))
+        return nullptr;
+
+    return convert (root);
+}
+
+} // namespace brisko::hw

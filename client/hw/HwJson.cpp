@@ -68,14 +68,20 @@ long hex4 (const std::string& t, size_t at)
     return value;
 }
 
-/** Handles the escape at t[i] (a backslash); returns where reading goes on. */
+/** Handles the escape at t[i] (a backslash); returns where reading goes on, which is the end
+    when the escape is broken: both readers stop there.
+*/
 size_t prepareEscape (Prepared& p, size_t i, bool refuse)
 {
     auto& t = p.bytes;
-    const auto code = i + 1 < t.size() && t[i + 1] == 'u' ? hex4 (t, i + 2) : -1;
+
+    if (i + 1 < t.size() && t[i + 1] != 'u')
+        return t[i + 1] != 0 && std::strchr ("\"\\/bfnrt", t[i + 1]) != nullptr ? i + 2 : t.size();
+
+    const auto code = hex4 (t, i + 2);
 
     if (code < 0)
-        return i + 2;
+        return t.size();
 
     const auto isLow = [] (long c) { return c >= 0xdc00 && c <= 0xdfff; };
     const auto high = code >= 0xd800 && code <= 0xdbff;
@@ -85,7 +91,7 @@ size_t prepareEscape (Prepared& p, size_t i, bool refuse)
         const auto next = hex4 (t, i + 8);
 
         if (next < 0)
-            return i + 6;   // the broken escape after it fails both readers alike
+            return t.size();
 
         if (isLow (next))
             return i + 12;  // a pair
@@ -105,10 +111,11 @@ size_t prepareEscape (Prepared& p, size_t i, bool refuse)
     return i + 6;
 }
 
-/** Handles a number starting at t[i]; returns where reading goes on. */
-size_t prepareNumber (Prepared& p, size_t i)
+/** The end of the number token at t[i] ('-' or a digit), as the library reads it; sets
+    `complete` when it is a whole number rather than where one breaks off.
+*/
+size_t numberEnd (const std::string& t, size_t i, bool& complete)
 {
-    auto& t = p.bytes;
     const auto digitsFrom = [&t] (size_t j)
     {
         while (j < t.size() && isDigit (t[j]))
@@ -117,6 +124,7 @@ size_t prepareNumber (Prepared& p, size_t i)
         return j;
     };
 
+    complete = false;
     auto j = t[i] == '-' ? i + 1 : i;
 
     if (j == t.size() || ! isDigit (t[j]))
@@ -143,9 +151,19 @@ size_t prepareNumber (Prepared& p, size_t i)
         j = digitsFrom (j);
     }
 
+    complete = true;
+    return j;
+}
+
+/** Handles a number starting at t[i]; returns where reading goes on. */
+size_t prepareNumber (Prepared& p, size_t i)
+{
+    auto& t = p.bytes;
+    auto complete = false;
+    const auto j = numberEnd (t, i, complete);
     double value = 0.0;
 
-    if (std::from_chars (t.data() + i, t.data() + j, value).ec == std::errc::result_out_of_range)
+    if (complete && std::from_chars (t.data() + i, t.data() + j, value).ec == std::errc::result_out_of_range)
     {
         value = readLeadingNumber (juce::String (t.data() + i, j - i));
 
@@ -306,11 +324,16 @@ private:
 
     size_t taken() const noexcept { return (size_t) (furthest - text.data()); }
 
-    /** A number token's end: the library has read one byte past it unless the text ended. */
+    /** The end of the number just read: it starts after the last token and a ',' or ':'. */
     size_t numberEnd() const noexcept
     {
-        const auto read = taken();
-        return read > 0 && isDigit (text[read - 1]) ? read : read - 1;
+        auto start = skipBlanks (lastEnd);
+
+        if (start < text.size() && (text[start] == ',' || text[start] == ':'))
+            start = skipBlanks (start + 1);
+
+        auto complete = false;
+        return brisko::hw::numberEnd (text, start, complete);
     }
 
     static juce::var integer (juce::int64 value)

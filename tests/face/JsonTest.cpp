@@ -93,6 +93,45 @@ TEST (Json, RefusesTextThatIsNotJsonWhereItIs)
     }
 }
 
+TEST (Json, EachErrorSaysWhatAndWhere)
+{
+    // The texts users of the readers see, at the character where reading stopped.
+    struct Case { std::string text; bool refuse; const char* message; };
+    const Case cases[] = {
+        { "{\"a\" 1}", false, "1:7: expected ':'" },
+        { "{\"a\":1 \"b\":2}", false, "1:9: expected ',' or '}'" },
+        { "[1 \"x\"]", false, "1:5: expected ',' or ']'" },
+        { "[01]", false, "1:4: expected ',' or ']'" },
+        { "{\"a\":1,}", false, "1:8: expected a property name in double quotes" },
+        { "{1:2}", false, "1:2: expected a property name in double quotes" },
+        { "{\"a\":1} x", false, "1:9: unexpected text after the JSON value" },
+        { "[[[[[1]]]]]", false, "1:5: nesting too deep" },
+        { "[1,\n  ]", false, "2:3: syntax error" },
+        { "[tru]", false, "1:6: expected true" },
+        { "[nul", false, "1:6: expected null" },
+        { "[-x]", false, "1:3: syntax error in number" },
+        { "[1.e5]", false, "1:4: syntax error in number" },
+        { "[1e+]", false, "1:5: syntax error in number" },
+        { "[\"abc", false, "1:7: unterminated string" },
+        { "[\"a\\q\"]", false, "1:6: bad escape in string" },
+        { "[\"\\u12x4\"]", false, "1:8: bad \\u escape" },
+        { "[\"\\ud800\\u12\"]", false, "1:14: bad \\u escape" },
+        { "[\"\xc3\xa9\xe2\x82\xac\", \"\xf0\x9f\x98\"]", false, "1:9: malformed UTF-8" },
+        { "{\"\": 1}", true, "1:4: empty property name" },
+        { "[\"a\\u0000b\"]", true, "1:10: \\u0000 in string" },
+        { "[1e999, \"\\u0000\", 2]", true, "1:16: \\u0000 in string" },
+        { "{\"a\" \"\\u0000\"}", true, "1:7: expected ':'" },
+        { "[\"\\ud800x\"]", true, "1:9: lone surrogate in string" },
+        { "[\"\\udc00\"]", true, "1:9: lone surrogate in string" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::var v;
+        EXPECT_EQ (parseJson (c.text.data(), c.text.size(), v, { 4, c.refuse }).getErrorMessage(), c.message) << c.text;
+    }
+}
+
 TEST (Json, NeverReadsPastTheGivenBytes)
 {
     // The bytes after the given size would complete the text; they must not be looked at.

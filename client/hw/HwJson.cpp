@@ -155,7 +155,9 @@ size_t numberEnd (const std::string& t, size_t i, bool& complete)
     return j;
 }
 
-/** Handles a number starting at t[i]; returns where reading goes on. */
+/** Handles a number starting at t[i]; returns where reading goes on, which is the end when
+    the number is broken: both readers stop there.
+*/
 size_t prepareNumber (Prepared& p, size_t i)
 {
     auto& t = p.bytes;
@@ -163,7 +165,10 @@ size_t prepareNumber (Prepared& p, size_t i)
     const auto j = numberEnd (t, i, complete);
     double value = 0.0;
 
-    if (complete && std::from_chars (t.data() + i, t.data() + j, value).ec == std::errc::result_out_of_range)
+    if (! complete)
+        return t.size();
+
+    if (std::from_chars (t.data() + i, t.data() + j, value).ec == std::errc::result_out_of_range)
     {
         value = readLeadingNumber (juce::String (t.data() + i, j - i));
 

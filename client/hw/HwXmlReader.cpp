@@ -37,16 +37,15 @@ pugi::xml_node onlyRoot (const pugi::xml_document& document)
 
     for (const auto& node : document.children())
     {
-        const auto type = node.type();
+        const auto blank = isBlankText (node);
+        const auto firstDeclaration = node.type() == pugi::node_declaration && declarationAllowed;
 
-        if (type == pugi::node_element && ! root)
+        if (node.type() == pugi::node_element && ! root)
             root = node;
-        else if (type == pugi::node_declaration && declarationAllowed)
-            ; // the first thing but white space
-        else if (! isBlankText (node))
+        else if (! blank && ! firstDeclaration)
             return {};
 
-        declarationAllowed = declarationAllowed && isBlankText (node);
+        declarationAllowed = declarationAllowed && blank;
     }
 
     return root;

@@ -7,6 +7,8 @@
 #include <AudioCompare.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace brisko::test;
 
 namespace
@@ -15,8 +17,23 @@ constexpr double rate = 48000.0;
 constexpr int block = 512;
 constexpr int length = 40 * block + 100;
 
+/** JUCE's LV2 hosting always loads ~/.lv2 as well: a copy installed there by run.sh would
+    shadow the bundle under test. The tests get a home of their own, without one. */
+void isolateFromInstalledPlugins()
+{
+    static const auto home = []
+    {
+        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("hosted-lv2-home");
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        return folder;
+    }();
+    juce::ignoreUnused (home);
+}
+
 std::unique_ptr<juce::AudioPluginInstance> loadLv2()
 {
+    isolateFromInstalledPlugins();
     juce::LV2PluginFormat format;
     // The search path names the folder that holds bundles, as ~/.lv2 does.
     format.searchPathsForPlugins (juce::FileSearchPath (juce::File (BRISKO_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);

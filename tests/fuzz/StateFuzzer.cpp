@@ -39,35 +39,51 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static auto& copy = *new brisko::hw::Processor (hwvelmeq::makeUnit());
     juce::ignoreUnused (messageManager);
 
-    // The header alone decides nothing: try the bytes as they are and behind a valid header.
-    juce::MemoryBlock wrapped;
+    // The header alone decides nothing: the first byte says whether the rest goes in as it is
+    // or behind a valid header (odd: wrapped, so "!" starts a readable seed). One restore per
+    // execution keeps executions cheap.
+    if (size == 0)
+        return 0;
+
+    juce::MemoryBlock blob;
+    const auto wrap = (data[0] & 1) != 0;
+    ++data;
+    --size;
+
+    if (wrap)
     {
-        juce::MemoryOutputStream out (wrapped, false);
+        juce::MemoryOutputStream out (blob, false);
         out.writeInt (0x21324356);
         out.writeInt ((int) size);
         out.write (data, size);
         out.writeByte (0);
     }
-
-    for (const auto& blob : { juce::MemoryBlock (data, size), wrapped })
+    else
     {
-        processor.setStateInformation (blob.getData(), (int) blob.getSize());
-
-        for (auto* p : processor.getParameters())
-            if (! usable (p->getValue()))
-                __builtin_trap();
-
-        for (const auto v : processor.getOtherSlot().values)
-            if (! usable (v))
-                __builtin_trap();
-
-        juce::MemoryBlock saved;
-        processor.getStateInformation (saved);
-        copy.setStateInformation (saved.getData(), (int) saved.getSize());
-
-        if (! sameSetting (processor, copy))
-            __builtin_trap();
+        blob.replaceAll (data, size);
     }
+
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    for (auto* p : processor.getParameters())
+        if (! usable (p->getValue()))
+            __builtin_trap();
+
+    for (const auto v : processor.getOtherSlot().values)
+        if (! usable (v))
+            __builtin_trap();
+
+    // copy holds the last setting that went through a save and a restore; most inputs change
+    // nothing, and one that leaves the same setting has nothing new to round-trip.
+    if (sameSetting (processor, copy))
+        return 0;
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    copy.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    if (! sameSetting (processor, copy))
+        __builtin_trap();
 
     return 0;
 }

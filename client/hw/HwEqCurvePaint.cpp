@@ -125,15 +125,10 @@ void EqCurveDisplay::paintCurve (juce::Graphics& g)
     const auto& theme = lookAndFeel.theme;
     juce::Path line;
 
-    for (const auto& [hz, dB] : measured)
-    {
-        const juce::Point<float> p (xFor (hz), yFor (dB));
+    line.startNewSubPath (xFor (measured.front().first), yFor (measured.front().second));
 
-        if (line.isEmpty())
-            line.startNewSubPath (p);
-        else
-            line.lineTo (p);
-    }
+    for (size_t i = 1; i < measured.size(); ++i)
+        line.lineTo (xFor (measured[i].first), yFor (measured[i].second));
 
     auto area = line;
     area.lineTo (xFor (measured.back().first), yFor (0.0f));

@@ -89,16 +89,16 @@ juce::Path Spectrum::path (juce::Rectangle<float> plot, const Bins& s) const
 
     p.preallocateSpace (3 * ((int) plot.getWidth() / 2 + 2));
 
-    for (auto x = plot.getX(); x <= plot.getRight(); x += 2.0f)
+    const auto point = [&] (float x)
     {
         const auto hz = std::pow (10.0, 1.30103 + 3.0 * (double) (x - plot.getX()) / (double) plot.getWidth());
-        const auto y = yFor (plot, smoothedDb (s, hz));
+        return juce::Point<float> (x, yFor (plot, smoothedDb (s, hz)));
+    };
 
-        if (p.isEmpty())
-            p.startNewSubPath (x, y);
-        else
-            p.lineTo (x, y);
-    }
+    p.startNewSubPath (point (plot.getX()));
+
+    for (auto x = plot.getX() + 2.0f; x <= plot.getRight(); x += 2.0f)
+        p.lineTo (point (x));
 
     return p;
 }

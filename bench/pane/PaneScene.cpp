@@ -85,7 +85,8 @@ const UiFeed& Scene::tick()
 
 juce::Image Scene::makeImage (float scale) const
 {
-    return juce::Image (juce::Image::ARGB, juce::roundToInt ((float) pane->getWidth() * scale),
+    // A window's backing image is opaque, like the pane.
+    return juce::Image (juce::Image::RGB, juce::roundToInt ((float) pane->getWidth() * scale),
                         juce::roundToInt ((float) pane->getHeight() * scale), true);
 }
 

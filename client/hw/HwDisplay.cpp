@@ -59,6 +59,10 @@ void Display::paint (juce::Graphics& g)
 
     juce::Graphics::ScopedSaveState save (g);
     g.reduceClipRegion (getLocalBounds());
+
+    if (! backdropPainted)
+        paintBackdrop (g, glass());
+
     paintGlass (g, glass());
 }
 

@@ -44,6 +44,11 @@ public:
     /** Draws the display's content into its glass. */
     virtual void paintGlass (juce::Graphics& g, juce::Rectangle<float> glass) = 0;
 
+    /** Draws what changes only with the display's size (grid, labels), under the glass content.
+        The pane paints it into its own cached background when `backdropPainted` is set.
+    */
+    virtual void paintBackdrop (juce::Graphics&, juce::Rectangle<float> /*glass*/) {}
+
     /** Text on the right of the title row; empty for none. */
     virtual juce::String caption() const { return {}; }
 
@@ -63,6 +68,7 @@ public:
     bool traceOn (const juce::String& key) const;
 
     bool titled = true;
+    bool backdropPainted = false;   ///< the parent paints paintBackdrop into its background
     ViewReader getView;
     ViewWriter setView;
     ParamFinder findParam;

@@ -29,6 +29,7 @@ DisplayUnit::DisplayUnit (Processor& p, FaceHost& h, const LookAndFeel& lf,
                           const FaceLayout& layout, const std::vector<DisplayKind>& kinds)
     : processor (p), host (h), lookAndFeel (lf), finish (lf.theme.panel)
 {
+    setOpaque (true);
     const auto& unit = processor.unit();
     const auto viewReader = [this] (const juce::String& key, const juce::var& defaultValue)
     {
@@ -63,6 +64,7 @@ DisplayUnit::DisplayUnit (Processor& p, FaceHost& h, const LookAndFeel& lf,
         }
 
         display->findParam = finder;
+        display->backdropPainted = true;
         display->setView = viewWriter;
         addAndMakeVisible (*display);
         displays.push_back (std::move (display));
@@ -357,6 +359,7 @@ void DisplayUnit::setFinish (juce::Colour c)
         control->repaint();
     }
 
+    background = {};
     repaint();
 }
 
@@ -410,6 +413,8 @@ juce::Rectangle<float> DisplayUnit::controlArea (size_t index) const
 
 void DisplayUnit::resized()
 {
+    background = {};
+
     const auto screen = screenArea();
     const auto inner = juce::Rectangle<float> (screen.getX() + 14.0f, screen.getY() + 8.0f,
                                                juce::jmax (0.0f, screen.getWidth() - 28.0f),

@@ -115,6 +115,7 @@ private:
     juce::Colour controlInk (juce::Colour c) const;
     void readValues();
     void paintBody (juce::Graphics&);
+    void paintTraceKeys (juce::Graphics&);
     void paintScreen (juce::Graphics&);
     void paintStrip (juce::Graphics&);
     juce::Rectangle<float> controlArea (size_t index) const;
@@ -129,6 +130,11 @@ private:
     bool sentOnce = false;
     std::vector<float> shownAdvanced;   ///< the advanced values whose texts were last painted
     bool learnShown = false;
+
+    // The body and the screen only change with the size, the finish or the scale: painted
+    // once into an image, so a repaint is a copy.
+    juce::Image background;
+    float backgroundScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DisplayUnit)
 };

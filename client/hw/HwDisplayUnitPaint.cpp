@@ -12,8 +12,35 @@ juce::Colour DisplayUnit::inkColour() const
 
 void DisplayUnit::paint (juce::Graphics& g)
 {
-    paintBody (g);
-    paintScreen (g);
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto w = juce::roundToInt ((float) getWidth() * scale), h = juce::roundToInt ((float) getHeight() * scale);
+
+    if (w <= 0 || h <= 0)
+        return;
+
+    if (! background.isValid() || scale != backgroundScale || background.getWidth() != w || background.getHeight() != h)
+    {
+        // Opaque, on the editor's window colour round the body's corners: a repaint then copies
+        // pixels without blending.
+        background = juce::Image (juce::Image::RGB, w, h, false);
+        backgroundScale = scale;
+        juce::Graphics bg (background);
+        bg.fillAll (lookAndFeel.theme.window);
+        bg.addTransform (juce::AffineTransform::scale (scale));
+        paintBody (bg);
+        paintScreen (bg);
+
+        for (auto& d : displays)
+        {
+            juce::Graphics::ScopedSaveState save (bg);
+            bg.setOrigin (d->getPosition());
+            bg.reduceClipRegion (d->getLocalBounds());
+            d->paintBackdrop (bg, d->glass());
+        }
+    }
+
+    g.drawImageTransformed (background, juce::AffineTransform::scale (1.0f / scale));
+    paintTraceKeys (g);
     paintStrip (g);
 }
 
@@ -78,6 +105,12 @@ void DisplayUnit::paintBody (juce::Graphics& g)
                                         : juce::Rectangle<float> (theme.earWidth + 18.0f, 0.0f, 0.6f * w, theme.unitHeader);
     g.drawText (caption, captionArea, juce::Justification::centredLeft, false);
 
+}
+
+void DisplayUnit::paintTraceKeys (juce::Graphics& g)
+{
+    const auto& theme = lookAndFeel.theme;
+    const auto ink = inkColour();
     const auto chipFont = themeFont (theme, 8.5f, true, 0.2f);
 
     for (const auto& t : traceKeys)

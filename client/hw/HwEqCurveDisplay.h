@@ -30,6 +30,7 @@ public:
     bool wantsSamples() const override { return true; }
     TraceKeys traceKeys() const override;
     void paintGlass (juce::Graphics& g, juce::Rectangle<float> glass) override;
+    void paintBackdrop (juce::Graphics& g, juce::Rectangle<float> glass) override;
     juce::String caption() const override;
 
     //==============================================================================

@@ -5,12 +5,16 @@
 namespace brisko::hw
 {
 
-void EqCurveDisplay::paintGlass (juce::Graphics& g, juce::Rectangle<float> glassArea)
+void EqCurveDisplay::paintBackdrop (juce::Graphics& g, juce::Rectangle<float> glassArea)
 {
     const auto plot = plotArea();
     paintLegend (g, glassArea, plot);
     paintGrid (g, plot);
+}
 
+void EqCurveDisplay::paintGlass (juce::Graphics& g, juce::Rectangle<float>)
+{
+    const auto plot = plotArea();
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (plot.getSmallestIntegerContainer());

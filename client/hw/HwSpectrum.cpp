@@ -61,6 +61,14 @@ bool Spectrum::feed (const UiFeed& f) noexcept
 
 float Spectrum::smoothedDb (const Bins& s, double hz) const noexcept
 {
+    for (size_t k = 0; k < (size_t) bins; ++k)
+        power[k] = std::pow (10.0f, s[k] / 10.0f);
+
+    return smoothedDbOfPower (power, hz);
+}
+
+float Spectrum::smoothedDbOfPower (const Bins& s, double hz) const noexcept
+{
     const auto binWidth = sampleRate / (double) size;
     double sum = 0.0;
 
@@ -69,7 +77,7 @@ float Spectrum::smoothedDb (const Bins& s, double hz) const noexcept
         const auto p = juce::jlimit (1.0, (double) (bins - 2), hz * std::exp2 ((double) j / 48.0) / binWidth);
         const auto k = (size_t) p;
         const auto q = p - (double) k;
-        sum += (1.0 - q) * std::pow (10.0, s[k] / 10.0) + q * std::pow (10.0, s[k + 1] / 10.0);
+        sum += (1.0 - q) * (double) s[k] + q * (double) s[k + 1];
     }
 
     return (float) (10.0 * std::log10 (juce::jmax (sum / 9.0, 1.0e-14)));
@@ -89,10 +97,16 @@ juce::Path Spectrum::path (juce::Rectangle<float> plot, const Bins& s) const
 
     p.preallocateSpace (3 * ((int) plot.getWidth() / 2 + 2));
 
+    // Only the bins up to 20 kHz (and the semitone above) are read.
+    const auto used = juce::jlimit (2, bins, (int) (20000.0 * 1.06 / (sampleRate / (double) size)) + 2);
+
+    for (size_t k = 0; k < (size_t) used; ++k)
+        power[k] = std::pow (10.0f, s[k] / 10.0f);
+
     const auto point = [&] (float x)
     {
         const auto hz = std::pow (10.0, 1.30103 + 3.0 * (double) (x - plot.getX()) / (double) plot.getWidth());
-        return juce::Point<float> (x, yFor (plot, smoothedDb (s, hz)));
+        return juce::Point<float> (x, yFor (plot, smoothedDbOfPower (power, hz)));
     };
 
     p.startNewSubPath (point (plot.getX()));

@@ -45,6 +45,9 @@ public:
     /** The smoothed level in dB at f Hz, as the path draws it. */
     float smoothedDb (const Bins& spectrum, double hz) const noexcept;
 
+    /** The same from bins already turned into power (10^(dB / 10)). */
+    float smoothedDbOfPower (const Bins& power, double hz) const noexcept;
+
     /** The plot y for a level in dB (-6 at the top, -96 at the bottom). */
     static float yFor (juce::Rectangle<float> plot, float dB) noexcept;
 
@@ -57,6 +60,7 @@ private:
     juce::dsp::FFT fft { order };
     std::array<float, (size_t) size> window;
     std::array<float, (size_t) (2 * size)> work;
+    mutable Bins power;   ///< the path's spectrum as power, so each bin is converted once
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Spectrum)
 };

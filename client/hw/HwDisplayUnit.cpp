@@ -172,6 +172,39 @@ juce::StringArray DisplayUnit::paramsOffPanel (const Processor& processor, const
     return off;
 }
 
+juce::String expandModeLine (const Processor& processor, const juce::String& text)
+{
+    juce::String out;
+    auto rest = text;
+
+    for (;;)
+    {
+        const auto open = rest.indexOfChar ('{');
+        const auto close = open < 0 ? -1 : rest.indexOfChar (open, '}');
+
+        if (open < 0 || close < 0)
+            return out + rest;
+
+        out << rest.substring (0, open);
+        auto tokens = juce::StringArray::fromTokens (rest.substring (open + 1, close), "|", "");
+
+        if (auto* p = tokens.isEmpty() ? nullptr : processor.parameter (tokens[0].trim()))
+        {
+            if (tokens.size() == 1)
+            {
+                out << p->getCurrentValueAsText();
+            }
+            else
+            {
+                const auto n = tokens.size() - 1;
+                out << tokens[1 + juce::jlimit (0, n - 1, juce::roundToInt (p->getValue() * (float) (n - 1)))];
+            }
+        }
+
+        rest = rest.substring (close + 1);
+    }
+}
+
 float DisplayUnit::preferredHeight() const
 {
     if (displays.empty() && advanced.empty())

@@ -139,4 +139,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DisplayUnit)
 };
 
+/** A readout line with each "{param}" replaced by the parameter's value text and each
+    "{param|a|b|...}" by the choice the parameter's normalised value points at; an unknown
+    parameter's group becomes nothing, and an unclosed brace leaves the rest as it is.
+*/
+juce::String expandModeLine (const Processor& processor, const juce::String& text);
+
 } // namespace brisko::hw

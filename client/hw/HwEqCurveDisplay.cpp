@@ -398,6 +398,7 @@ void EqCurveDisplay::mouseMove (const juce::MouseEvent& e)
     if (hit != hovered)
     {
         hovered = hit;
+        setTooltip (hit < 0 ? juce::String() : bands[(size_t) hit].label + ": " + bandValue (hit) + ", " + bandDetail (hit));
         repaint();
     }
 }
@@ -407,6 +408,7 @@ void EqCurveDisplay::mouseExit (const juce::MouseEvent&)
     if (hovered >= 0)
     {
         hovered = -1;
+        setTooltip ({});
         repaint();
     }
 }

@@ -10,7 +10,8 @@ namespace brisko::hw
     and output spectra behind it, a draggable node per band riding the measured curve, and
     band cards when the glass is tall enough. Message thread only.
 */
-class EqCurveDisplay : public Display
+class EqCurveDisplay : public Display,
+                       public juce::SettableTooltipClient
 {
 public:
     using Curve = std::vector<std::pair<float, float>>;

@@ -230,3 +230,18 @@ TEST (DisplayPane, PaintedCurveSitsWhereTheMeasurementSays)
     const auto off = p.paint().getPixelAt (juce::roundToInt (at.x), juce::roundToInt (at.y));
     EXPECT_LT (off.getBrightness(), 0.4f);
 }
+
+TEST (DisplayPane, ModeLinesTakeValueTextsAndChoices)
+{
+    Processor processor { hwvelmeq::makeUnit() };
+    processor.parameter ("airBand")->setValueNotifyingHost (0.4f);   // 2 of 0..5
+    processor.parameter ("band40")->setValueNotifyingHost (1.0f);
+
+    struct Case { const char* text; const char* expected; };
+    for (const auto& c : { Case { "40: {band40}", "40: 5.0" },
+                           Case { "{airBand|off|low|high}", "low" },      // 0.4 * 2 = 0.8 -> 1
+                           Case { "[{missing}]", "[]" },
+                           Case { "a {band40} b {airBand", "a 5.0 b {airBand" },
+                           Case { "plain", "plain" } })
+        EXPECT_EQ (expandModeLine (processor, c.text), c.expected) << c.text;
+}

@@ -2,8 +2,9 @@
 
 #include <iostream>
 
-// Writes the pane at 100 % and 200 % in a few dial settings with pink noise playing,
-// as pane-<setting>-<percent>.png.
+// Writes the pane at 100 % and 200 % in a few dial settings with pink noise playing, beside the
+// tall unit as the editor shows it (pane-<setting>-<percent>.png) and below a unit
+// (pane-below-<setting>-<percent>.png).
 int main (int argc, char** argv)
 {
     if (argc != 2)
@@ -25,33 +26,37 @@ int main (int argc, char** argv)
                     { "airBand", 5.0f }, { "airGain", 10.0f } } },
     };
 
-    panebench::Scene scene;
+    panebench::Scene beside, below (false, 1152);
 
     for (const auto& [name, values] : settings)
     {
-        scene.set (values);
-
-        for (int i = 0; i < 40; ++i)
-            scene.pane->feed (scene.tick());
-
-        for (const auto percent : { 100, 200 })
+        for (auto* scene : { &beside, &below })
         {
-            const auto scale = (float) percent / 100.0f;
-            auto image = scene.makeImage (scale);
-            scene.paint (image, scale);
+            const auto prefix = juce::String (scene == &beside ? "pane-" : "pane-below-") + name + "-";
+            scene->set (values);
 
-            const auto file = folder.getChildFile (juce::String ("pane-") + name + "-" + juce::String (percent) + ".png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat png;
+            for (int i = 0; i < 40; ++i)
+                scene->pane->feed (scene->tick());
 
-            if (! out.openedOk() || ! png.writeImageToStream (image, out))
+            for (const auto percent : { 100, 200 })
             {
-                std::cerr << "cannot write " << file.getFullPathName() << "\n";
-                return 1;
-            }
+                const auto scale = (float) percent / 100.0f;
+                auto image = scene->makeImage (scale);
+                scene->paint (image, scale);
 
-            std::cout << file.getFullPathName() << "\n";
+                const auto file = folder.getChildFile (prefix + juce::String (percent) + ".png");
+                file.deleteFile();
+                juce::FileOutputStream out (file);
+                juce::PNGImageFormat png;
+
+                if (! out.openedOk() || ! png.writeImageToStream (image, out))
+                {
+                    std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                    return 1;
+                }
+
+                std::cout << file.getFullPathName() << "\n";
+            }
         }
     }
 

@@ -7,7 +7,7 @@ namespace panebench
 
 using namespace brisko::hw;
 
-Scene::Scene (int width)
+Scene::Scene (bool besideTall, int width, int height)
     : processor (hwvelmeq::makeUnit())
 {
     auto theme = Theme::fromJson (processor.unit().face.themeJson);
@@ -15,7 +15,8 @@ Scene::Scene (int width)
     lookAndFeel = std::make_unique<LookAndFeel> (theme);
     layout = FaceLayout::parse (processor.unit());
     pane = std::make_unique<DisplayUnit> (processor, host, *lookAndFeel, layout, processor.unit().face.displays);
-    pane->setBounds (0, 0, width, juce::roundToInt (pane->preferredHeight()));
+    pane->setBesideTall (besideTall);
+    pane->setBounds (0, 0, width, besideTall ? height : juce::roundToInt (pane->preferredHeight()));
     pane->setVisible (true);
 
     model = processor.unit().makePort();

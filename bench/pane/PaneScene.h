@@ -20,13 +20,14 @@ struct QuietHost : brisko::hw::FaceHost
     juce::String tooltipFor (const brisko::hw::ControlSpec&) const override { return {}; }
 };
 
-/** The product's analysis pane below the unit at the editor's width, fed pink noise through
-    a model of its own, as the editor's tick would feed it.
+/** The product's analysis pane, fed pink noise through a model of its own as the editor's tick
+    would feed it. By default where the editor puts it at 100 %: beside the tall unit, 937 x 636.
 */
 class Scene
 {
 public:
-    explicit Scene (int width = 1152);
+    /** besideTall false: below a unit, at the given width and the pane's preferred height. */
+    explicit Scene (bool besideTall = true, int width = 937, int height = 636);
     ~Scene();
 
     /** Sets unit parameters by ID to values in their own units; waits for the measurement. */

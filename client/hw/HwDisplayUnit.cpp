@@ -333,6 +333,10 @@ bool DisplayUnit::waitForCurve (int timeoutMs)
             }
         }
 
+        // Nothing was asked for because the settings are those of the curve already shown.
+        if (! s.busy && ! s.pending && ! s.ready && hasCurve())
+            return true;
+
         if (juce::Time::getMillisecondCounter() >= deadline)
             return false;
 

@@ -181,6 +181,11 @@ TEST (DisplayPane, LayoutBelowAndBesideATallUnit)
     EXPECT_EQ (p.pane.screenArea(), juce::Rectangle<float> (30.0f, 40.0f, 360.0f, 556.0f - 70.0f - 64.0f));
     EXPECT_FLOAT_EQ (p.pane.traceKeys[2].chip.getRight(), 420.0f - 30.0f);
 
+    // Where the editor puts it for this product at 100 %: the glass is tall enough for band cards.
+    p.pane.setSize (937, 636);
+    EXPECT_FALSE (p.eq().stripArea().isEmpty());
+    EXPECT_GT (p.eq().plotArea().getHeight(), 200.0f);
+
     p.pane.setSize (60, 556);
     EXPECT_EQ (p.pane.screenArea().getWidth(), 0.0f);
     EXPECT_GE (p.eq().getWidth(), 0);
@@ -244,4 +249,11 @@ TEST (DisplayPane, ModeLinesTakeValueTextsAndChoices)
                            Case { "a {band40} b {airBand", "a 5.0 b {airBand" },
                            Case { "plain", "plain" } })
         EXPECT_EQ (expandModeLine (processor, c.text), c.expected) << c.text;
+}
+
+TEST (DisplayPane, WaitingAgainForTheSameSettingsFindsTheCurveAlreadyShown)
+{
+    ProductPane p;
+    ASSERT_TRUE (p.pane.waitForCurve (10000));
+    EXPECT_TRUE (p.pane.waitForCurve (0));
 }

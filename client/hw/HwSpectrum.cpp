@@ -49,14 +49,19 @@ bool Spectrum::feed (const UiFeed& f) noexcept
     else
         newPost.fill (floorDb);
 
+    auto changed = ! haveSpectrum;
+
     for (size_t k = 0; k < (size_t) bins; ++k)
     {
-        specPre[k] = juce::jmax (specPre[k] - fallDb, newPre[k]);
-        specPost[k] = juce::jmax (specPost[k] - fallDb, newPost[k]);
+        const auto pre = juce::jmax (specPre[k] - fallDb, newPre[k]);
+        const auto post = juce::jmax (specPost[k] - fallDb, newPost[k]);
+        changed = changed || pre != specPre[k] || post != specPost[k];
+        specPre[k] = pre;
+        specPost[k] = post;
     }
 
     haveSpectrum = true;
-    return true;
+    return changed;
 }
 
 float Spectrum::smoothedDb (const Bins& s, double hz) const noexcept

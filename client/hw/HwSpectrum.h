@@ -32,8 +32,9 @@ public:
     /** Transforms the last min(count, 4096) samples (a shorter input is preceded by zeros). */
     void analyse (const float* samples, int count, Bins& out) noexcept;
 
-    /** One editor tick. Returns false, changing nothing, when the feed brought no fresh
-        samples: the held spectra then stay as they are.
+    /** One editor tick. Returns whether the held spectra changed: a feed without fresh
+        samples changes nothing (the spectra freeze), and silence that keeps arriving changes
+        nothing once every bin has fallen to the floor.
     */
     bool feed (const UiFeed& feed) noexcept;
 

@@ -233,3 +233,31 @@ TEST (EqDisplayRange, CaptionFollowsTheRangeAndANonPositiveRangeMeans18)
     EXPECT_TRUE (eq.wantsSamples());
     EXPECT_FALSE (eq.titled);
 }
+
+TEST_F (EqDisplay, SpectraRepaintOnlyThePlotAndNothingOnceSilenceHasSettled)
+{
+    auto* recorder = new facetest::RepaintRecorder();
+    eq.setCachedComponentImage (recorder);   // owned by the display
+    recorder->clear();
+    FeedBuffers b;
+    juce::Random random (3);
+
+    for (auto& v : b.pre)
+        v = random.nextFloat() - 0.5f;
+
+    b.post = b.pre;
+    eq.feed (b.feed());
+    EXPECT_EQ (recorder->count, 1);
+    EXPECT_EQ (recorder->areas.getBounds(), eq.plotArea().getSmallestIntegerContainer());
+
+    std::fill (b.pre.begin(), b.pre.end(), 0.0f);
+    std::fill (b.post.begin(), b.post.end(), 0.0f);
+
+    for (int i = 0; i < 100; ++i)
+        eq.feed (b.feed());
+
+    recorder->clear();
+    eq.feed (b.feed());
+    eq.feed (b.feed (48000.0, 0));
+    EXPECT_EQ (recorder->count, 0);
+}

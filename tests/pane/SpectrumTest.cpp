@@ -89,7 +89,7 @@ TEST (Spectrum, LevelsAtOrAboveMinusSixLieOnTheTopEdgeAndAtOrBelowMinusNinetySix
         ASSERT_FLOAT_EQ (y, plot.getY());
 }
 
-TEST (Spectrum, HeldPeakFallsOneAndAHalfDecibelsPerFedTickToTheFloor)
+TEST (Spectrum, HeldPeakFallsOneAndAHalfDecibelsPerFedTickToTheFloorAndThenRests)
 {
     Spectrum s;
     FeedBuffers b;
@@ -114,6 +114,10 @@ TEST (Spectrum, HeldPeakFallsOneAndAHalfDecibelsPerFedTickToTheFloor)
 
     EXPECT_EQ (s.specPre[k], -140.0f);
     EXPECT_EQ (s.specPost[k], -140.0f);
+
+    // Once everything lies on the floor, more silence changes nothing and asks for no repaint.
+    EXPECT_FALSE (s.feed (b.feed()));
+    EXPECT_EQ (s.fed, 95);
 }
 
 TEST (Spectrum, TicksWithoutFreshSamplesFreezeTheHeldSpectra)

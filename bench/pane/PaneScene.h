@@ -1,5 +1,6 @@
 #pragma once
 
+#include <FaceScene.h>
 #include <HwDisplayUnit.h>
 #include <HwEqCurveDisplay.h>
 #include <HwProcessor.h>
@@ -10,15 +11,7 @@
 namespace panebench
 {
 
-/** An editor stand-in: no learn mode, no menus. */
-struct QuietHost : brisko::hw::FaceHost
-{
-    void showLearnMenu (const brisko::hw::ControlSpec&) override {}
-    bool isLearnMode() const override { return false; }
-    void learnClicked (const brisko::hw::ControlSpec&) override {}
-    juce::String armedParam() const override { return {}; }
-    juce::String tooltipFor (const brisko::hw::ControlSpec&) const override { return {}; }
-};
+using facebench::QuietHost;
 
 /** The product's analysis pane, fed pink noise through a model of its own as the editor's tick
     would feed it. By default where the editor puts it at 100 %: beside the tall unit, 937 x 636.

@@ -261,3 +261,26 @@ TEST_F (EqDisplay, SpectraRepaintOnlyThePlotAndNothingOnceSilenceHasSettled)
     eq.feed (b.feed (48000.0, 0));
     EXPECT_EQ (recorder->count, 0);
 }
+
+TEST_F (EqDisplay, AirNodeSitsAtItsChoiceAndDraggingToAChoiceSelectsIt)
+{
+    measuredFlatAt (0.0f);
+    auto& airBand = product.param ("airBand");
+    const float choices[] { 0.0f, 2500.0f, 5000.0f, 10000.0f, 20000.0f };
+
+    for (int index = 1; index <= 4; ++index)
+    {
+        setAirIndex (index);
+        EXPECT_FLOAT_EQ (eq.nodeArea (air).getCentreX(), eq.xFor (choices[index])) << index;
+    }
+
+    for (int index = 1; index <= 4; ++index)
+    {
+        drag (air, { eq.xFor (choices[index]), eq.plotArea().getCentreY() });
+        EXPECT_EQ (juce::roundToInt (airBand.getValue() * 5.0f), index) << index;
+    }
+
+    // 40 kHz lies beyond the axis: its node rides the right edge.
+    setAirIndex (5);
+    EXPECT_FLOAT_EQ (eq.nodeArea (air).getCentreX(), eq.plotArea().getRight());
+}

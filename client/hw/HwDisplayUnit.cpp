@@ -262,6 +262,11 @@ void DisplayUnit::updateCurve (double sampleRate)
     if (probe == nullptr)
         return;
 
+    // A rate that is not a number would never equal the last one sent and restart the
+    // measurement on every tick; the probe measures anything not positive at 48 kHz.
+    if (! std::isfinite (sampleRate))
+        sampleRate = 0.0;
+
     readValues();
     const auto bypassed = bypass != nullptr && bypass->getValue() >= 0.5f;
 

@@ -132,6 +132,11 @@ TEST (DisplayPane, OneRequestPerDistinctSettingAndBypassChangesTheKey)
     requests.tick (44100.0);
     EXPECT_EQ (requests.count, 6);
 
+    // A rate that is not a number is sent once, as no rate, not on every tick.
+    requests.tick (std::nan (""));
+    requests.tick (std::nan (""));
+    EXPECT_EQ (requests.count, 7);
+
     ASSERT_TRUE (p.pane.waitForCurve (10000));
     const auto& curve = p.eq().measured;
     ASSERT_EQ (curve.size(), 241u);

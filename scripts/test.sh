@@ -12,5 +12,6 @@ cmake --build "$build" -j"$jobs"
 cd "$build"
 xvfb-run -a ctest --output-on-failure -j"$jobs"
 
-# The state and MIDI tests again under ThreadSanitizer: hosts call state functions from their own threads.
+# The state, MIDI and pane tests again under ThreadSanitizer: hosts call state functions from their
+# own threads; the pane measures on its own.
 "$root/tools/tsan/run.sh"

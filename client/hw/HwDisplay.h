@@ -1,0 +1,96 @@
+#pragma once
+
+#include "HwLookAndFeel.h"
+#include "HwTaps.h"
+#include "HwUnitSpec.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace brisko::hw
+{
+
+/** The common base of the display kinds of the analysis pane: a component that paints a
+    glass area, optionally under a title row, and takes the editor's tick. Message thread only.
+*/
+class Display : public juce::Component
+{
+public:
+    using ViewReader = std::function<juce::var (const juce::String& key, const juce::var& defaultValue)>;
+    using ViewWriter = std::function<void (const juce::String& key, const juce::var& value)>;
+    using ParamFinder = std::function<juce::RangedAudioParameter* (const juce::String& id)>;
+    using TraceKeys = std::vector<std::pair<juce::String, juce::String>>;
+
+    Display (const LookAndFeel& lookAndFeel, const juce::String& title);
+    ~Display() override;
+
+    /** One editor tick while the pane is open. */
+    virtual void feed (const UiFeed& feed) = 0;
+
+    /** True when the display needs the processor's sample streams. */
+    virtual bool wantsSamples() const { return false; }
+
+    /** The display's width in the pane; 0 or less shares the free width. */
+    virtual float preferredWidth() const { return 0.0f; }
+
+    /** (label, view-property key) of the traces this display can hide. */
+    virtual TraceKeys traceKeys() const { return {}; }
+
+    /** Draws the display's content into its glass. */
+    virtual void paintGlass (juce::Graphics& g, juce::Rectangle<float> glass) = 0;
+
+    /** Draws what changes only with the display's size (grid, labels), under the glass content.
+        The pane paints it into its own cached background when `backdropPainted` is set.
+    */
+    virtual void paintBackdrop (juce::Graphics&, juce::Rectangle<float> /*glass*/) {}
+
+    /** Text on the right of the title row; empty for none. */
+    virtual juce::String caption() const { return {}; }
+
+    /** The title row: the title in upper case. */
+    virtual void paintTitleRow (juce::Graphics& g, juce::Rectangle<float> row);
+
+    void paint (juce::Graphics& g) override;
+
+    /** The glass rectangle in local coordinates. */
+    juce::Rectangle<float> glass() const;
+
+    /** A grid label in the display's ink. */
+    void drawGridLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                        juce::Justification justification) const;
+
+    /** Whether the trace stored under this view key is shown (true without a reader). */
+    bool traceOn (const juce::String& key) const;
+
+    bool titled = true;
+    bool backdropPainted = false;   ///< the parent paints paintBackdrop into its background
+    ViewReader getView;
+    ViewWriter setView;
+    ParamFinder findParam;
+    const LookAndFeel& lookAndFeel;
+    juce::String title;
+    int fed = 0;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Display)
+};
+
+/** A display for a kind number, or null. Only the EQ curve (kind 3) is built so far; the
+    other kinds of the table (readouts, gain-reduction history, transfer, envelope, harmonics,
+    needle, process curve, stereo scope, parameter readouts, waveform, waveshaper, harmonic
+    bars) serve other units and return null until a unit needs them.
+*/
+std::unique_ptr<Display> makeDisplay (DisplayKind kind, const LookAndFeel& lookAndFeel, const FaceSpec& face);
+
+/** The title a display kind carries, e.g. "Response" for kind 3; empty for unknown kinds. */
+juce::String displayTitle (DisplayKind kind);
+
+/** A font of the theme with extra kerning. */
+juce::Font themeFont (const Theme& theme, float height, bool bold, float kerning = 0.0f);
+
+} // namespace brisko::hw

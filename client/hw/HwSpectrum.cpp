@@ -1,0 +1,125 @@
+#include "HwSpectrum.h"
+
+#include <cmath>
+
+namespace brisko::hw
+{
+
+Spectrum::Spectrum()
+{
+    juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data(), (size_t) size,
+                                                              juce::dsp::WindowingFunction<float>::hann, true);
+    newPre.fill (floorDb);
+    newPost.fill (floorDb);
+    specPre.fill (floorDb);
+    specPost.fill (floorDb);
+    work.fill (0.0f);
+}
+
+void Spectrum::analyse (const float* samples, int count, Bins& out) noexcept
+{
+    std::fill (work.begin(), work.end(), 0.0f);
+    const auto n = juce::jlimit (0, size, count);
+
+    if (samples != nullptr && n > 0)
+        std::copy_n (samples + (count - n), n, work.data() + (size - n));
+
+    juce::FloatVectorOperations::multiply (work.data(), window.data(), size);
+    fft.performFrequencyOnlyForwardTransform (work.data(), true);
+
+    for (size_t k = 0; k < (size_t) bins; ++k)
+    {
+        const auto m = work[k] / 1024.0f;
+        out[k] = m > 0.0f ? juce::jmax (floorDb, 20.0f * std::log10 (m)) : floorDb;
+    }
+}
+
+bool Spectrum::feed (const UiFeed& f) noexcept
+{
+    sampleRate = f.sampleRate > 0.0 ? f.sampleRate : 44100.0;
+
+    if (f.fresh < 1 || f.pre == nullptr || f.historyLength < size)
+        return false;
+
+    ++fed;
+    analyse (f.pre, f.historyLength, newPre);
+
+    if (f.post != nullptr)
+        analyse (f.post, f.historyLength, newPost);
+    else
+        newPost.fill (floorDb);
+
+    auto changed = ! haveSpectrum;
+
+    for (size_t k = 0; k < (size_t) bins; ++k)
+    {
+        const auto pre = juce::jmax (specPre[k] - fallDb, newPre[k]);
+        const auto post = juce::jmax (specPost[k] - fallDb, newPost[k]);
+        changed = changed || pre != specPre[k] || post != specPost[k];
+        specPre[k] = pre;
+        specPost[k] = post;
+    }
+
+    haveSpectrum = true;
+    return changed;
+}
+
+float Spectrum::smoothedDb (const Bins& s, double hz) const noexcept
+{
+    for (size_t k = 0; k < (size_t) bins; ++k)
+        power[k] = std::pow (10.0f, s[k] / 10.0f);
+
+    return smoothedDbOfPower (power, hz);
+}
+
+float Spectrum::smoothedDbOfPower (const Bins& s, double hz) const noexcept
+{
+    const auto binWidth = sampleRate / (double) size;
+    double sum = 0.0;
+
+    for (int j = -4; j <= 4; ++j)
+    {
+        const auto p = juce::jlimit (1.0, (double) (bins - 2), hz * std::exp2 ((double) j / 48.0) / binWidth);
+        const auto k = (size_t) p;
+        const auto q = p - (double) k;
+        sum += (1.0 - q) * (double) s[k] + q * (double) s[k + 1];
+    }
+
+    return (float) (10.0 * std::log10 (juce::jmax (sum / 9.0, 1.0e-14)));
+}
+
+float Spectrum::yFor (juce::Rectangle<float> plot, float dB) noexcept
+{
+    return plot.getY() + juce::jlimit (0.0f, 1.0f, (-6.0f - dB) / 90.0f) * plot.getHeight();
+}
+
+juce::Path Spectrum::path (juce::Rectangle<float> plot, const Bins& s) const
+{
+    juce::Path p;
+
+    if (plot.getWidth() <= 0.0f)
+        return p;
+
+    p.preallocateSpace (3 * ((int) plot.getWidth() / 2 + 2));
+
+    // Only the bins up to 20 kHz (and the semitone above) are read.
+    const auto used = juce::jlimit (2, bins, (int) (20000.0 * 1.06 / (sampleRate / (double) size)) + 2);
+
+    for (size_t k = 0; k < (size_t) used; ++k)
+        power[k] = std::pow (10.0f, s[k] / 10.0f);
+
+    const auto point = [&] (float x)
+    {
+        const auto hz = std::pow (10.0, 1.30103 + 3.0 * (double) (x - plot.getX()) / (double) plot.getWidth());
+        return juce::Point<float> (x, yFor (plot, smoothedDbOfPower (power, hz)));
+    };
+
+    p.startNewSubPath (point (plot.getX()));
+
+    for (auto x = plot.getX() + 2.0f; x <= plot.getRight(); x += 2.0f)
+        p.lineTo (point (x));
+
+    return p;
+}
+
+} // namespace brisko::hw

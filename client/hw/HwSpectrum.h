@@ -1,0 +1,69 @@
+#pragma once
+
+#include "HwTaps.h"
+
+#include <juce_dsp/juce_dsp.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace brisko::hw
+{
+
+/** Spectra of the input and output mid signals, held with a fall of 1.5 dB per fed tick.
+
+    `feed` transforms the newest 4096 samples of each stream (Hann window normalised to a
+    mean of 1) into 2048 bins in dB, floored at -140. All buffers are members: feeding
+    allocates nothing. Message thread only.
+*/
+class Spectrum
+{
+public:
+    static constexpr int order = 12;
+    static constexpr int size = 1 << order;
+    static constexpr int bins = size / 2;
+    static constexpr float floorDb = -140.0f;
+    static constexpr float fallDb = 1.5f;
+
+    using Bins = std::array<float, (size_t) bins>;
+
+    Spectrum();
+
+    /** Transforms the last min(count, 4096) samples (a shorter input is preceded by zeros). */
+    void analyse (const float* samples, int count, Bins& out) noexcept;
+
+    /** One editor tick. Returns whether the held spectra changed: a feed without fresh
+        samples changes nothing (the spectra freeze), and silence that keeps arriving changes
+        nothing once every bin has fallen to the floor.
+    */
+    bool feed (const UiFeed& feed) noexcept;
+
+    /** The smoothed level path (±1 semitone, 2-pixel steps) of a spectrum over a plot whose
+        top is -6 dB and bottom -96 dB, on a 20 Hz .. 20 kHz logarithmic axis.
+    */
+    juce::Path path (juce::Rectangle<float> plot, const Bins& spectrum) const;
+
+    /** The smoothed level in dB at f Hz, as the path draws it. */
+    float smoothedDb (const Bins& spectrum, double hz) const noexcept;
+
+    /** The same from bins already turned into power (10^(dB / 10)). */
+    float smoothedDbOfPower (const Bins& power, double hz) const noexcept;
+
+    /** The plot y for a level in dB (-6 at the top, -96 at the bottom). */
+    static float yFor (juce::Rectangle<float> plot, float dB) noexcept;
+
+    double sampleRate = 44100.0;
+    bool haveSpectrum = false;
+    int fed = 0;
+    Bins newPre, newPost, specPre, specPost;
+
+private:
+    juce::dsp::FFT fft { order };
+    std::array<float, (size_t) size> window;
+    std::array<float, (size_t) (2 * size)> work;
+    mutable Bins power;   ///< the path's spectrum as power, so each bin is converted once
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Spectrum)
+};
+
+} // namespace brisko::hw

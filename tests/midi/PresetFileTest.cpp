@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -21,7 +23,10 @@ struct TemporaryHome
         if (const auto* home = std::getenv ("HOME"))
             previous = home;
 
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brisko-presets", {}, false);
+        // ctest runs test cases as processes side by side: the name carries this process's id,
+        // or two could pick the same free name at once.
+        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getNonexistentChildFile ("brisko-presets-" + juce::String ((int) ::getpid()), {}, false);
         root.createDirectory();
         ::setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
     }

@@ -22,3 +22,8 @@
 #include "HwFaceBadge.h"
 #include "HwLearnMarks.h"
 #include "HwFaceplate.h"
+#include "HwDisplayUnit.h"
+#include "HwMenuBar.h"
+#include "HwEditorPlatform.h"
+#include "HwUpdateHook.h"
+#include "HwEditor.h"

@@ -1,0 +1,75 @@
+#include <HwEditor.h>
+#include <HwProcessor.h>
+#include <Unit.h>
+
+#include <iostream>
+
+using namespace brisko::hw;
+
+namespace
+{
+
+void write (const juce::Image& image, const juce::File& folder, const juce::String& name)
+{
+    const auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    std::cout << file.getFullPathName() << "\n";
+}
+
+void save (Editor& editor, const juce::File& folder, const juce::String& name)
+{
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+    }
+
+    // The key row's right half at full resolution, where the icons are small.
+    if (editor.getWidth() >= 2400)
+        write (image.getClippedImage ({ 1200, 0, 1200, 120 }), folder, name + "-keys");
+
+    const auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    std::cout << file.getFullPathName() << "\n";
+}
+
+void setScale (Editor& editor, float s)
+{
+    editor.setSize (juce::roundToInt ((float) editor.baseWidth * s), juce::roundToInt ((float) editor.baseHeight * s));
+}
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto folder = juce::File (argc > 1 ? juce::String (argv[1]) : juce::File::getCurrentWorkingDirectory().getFullPathName());
+    folder.createDirectory();
+
+    Processor processor (hwvelmeq::makeUnit());
+    auto editor = std::make_unique<Editor> (processor);
+
+    for (const auto percent : { 75, 100, 200 })
+    {
+        setScale (*editor, (float) percent / 100.0f);
+        save (*editor, folder, "editor-" + juce::String (percent));
+    }
+
+    setScale (*editor, 1.0f);
+    editor->menuBar.hoverKey = "SAVE";
+    processor.getMidiLearn().setLearnMode (true);
+    processor.getMidiLearn().armFor ("band160");
+    save (*editor, folder, "editor-learn");
+    processor.getMidiLearn().setLearnMode (false);
+    editor->menuBar.hoverKey.clear();
+
+    editor->notices.open();
+    save (*editor, folder, "editor-notices");
+    editor->notices.dismiss();
+
+    return 0;
+}

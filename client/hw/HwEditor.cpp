@@ -29,6 +29,9 @@ constexpr float rackMinHeight = 132.0f;
 // Base height of a tall unit, display open or closed.
 constexpr float tallBaseHeight = 760.0f;
 
+// Made once: the tick reads it thirty times a second.
+const juce::String displayOpenKey { "displayOpen" };
+
 } // namespace
 
 //==============================================================================
@@ -294,12 +297,12 @@ int Editor::baseHeightFor (bool open) const
 //==============================================================================
 bool Editor::isDisplayOpen() const
 {
-    return processor.getViewProperty ("displayOpen", 1) != 0 && display->hasContent();
+    return processor.getViewProperty (displayOpenKey, 1) != 0 && display->hasContent();
 }
 
 void Editor::setDisplayOpen (bool open)
 {
-    processor.setViewProperty ("displayOpen", open ? 1 : 0);
+    processor.setViewProperty (displayOpenKey, open ? 1 : 0);
     applyDisplayState();
 }
 

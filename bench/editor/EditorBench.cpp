@@ -49,6 +49,25 @@ static void BM_EditorFirstOpen (benchmark::State& state)
 }
 BENCHMARK (BM_EditorFirstOpen)->Unit (benchmark::kMillisecond)->Iterations (5);
 
+// What a first open spends decoding the product's images (cache emptied before each round).
+static void BM_DecodeProductImages (benchmark::State& state)
+{
+    juceRuntime();
+    const auto unit = hwvelmeq::makeUnit();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        juce::ImageCache::releaseUnusedImages();
+        state.ResumeTiming();
+
+        for (const auto* name : { "art_bg.png", "knob_1.png", "knob_2.png", "knob_3.png", "knob_4.png", "knob_5.png",
+                                  "knob_6.png", "air_band.png", "in_out.png", "inled.png", "peak.png", "signal.png" })
+            benchmark::DoNotOptimize (unit.face.image (name));
+    }
+}
+BENCHMARK (BM_DecodeProductImages)->Unit (benchmark::kMillisecond)->Iterations (5);
+
 // Later opens: decoded images come from the cache.
 static void BM_EditorLaterOpen (benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace brisko::hw
 {
@@ -32,6 +33,54 @@ constexpr float tallBaseHeight = 760.0f;
 // Made once: the tick reads it thirty times a second.
 const juce::String displayOpenKey { "displayOpen" };
 
+/** Decodes the faceplate's images into JUCE's image cache, spread over the machine's cores.
+    Decoding the knob strips is most of a first open; later editors find them in the cache.
+*/
+void decodeFaceImages (const FaceSpec& face, const FaceLayout& layout)
+{
+    if (! face.image)
+        return;
+
+    juce::StringArray names;
+    names.add (layout.art);
+
+    for (const auto& c : layout.controls)
+    {
+        names.add (c.filmstrip);
+        names.add (c.cap);
+
+        if (c.strip.isUsable())
+            names.add (c.strip.image.fromLastOccurrenceOf ("/", false, false));
+    }
+
+    names.removeEmptyStrings();
+    names.removeDuplicates (false);
+
+    if (names.isEmpty())
+        return;
+
+    // The first image is decoded here, so the cache (and its timer) is made on the message thread.
+    const auto workers = (int) juce::jmin (3u, juce::jmax (1u, std::thread::hardware_concurrency()) - 1u);
+    std::atomic<int> next { 0 };
+    face.image (names[next++]);
+
+    const auto decode = [&]
+    {
+        for (auto i = next++; i < names.size(); i = next++)
+            face.image (names[i]);
+    };
+
+    std::vector<std::thread> threads;
+
+    for (int i = 0; i < workers; ++i)
+        threads.emplace_back (decode);
+
+    decode();
+
+    for (auto& t : threads)
+        t.join();
+}
+
 } // namespace
 
 //==============================================================================
@@ -50,6 +99,7 @@ Editor::Editor (Processor& p)
     setLookAndFeel (&lookAndFeel);
     tooltipWindow.setLookAndFeel (&lookAndFeel);
 
+    decodeFaceImages (unit.face, layout);
     faceplate = std::make_unique<Faceplate> (processor, *this, lookAndFeel, unit.face, layout);
     display = std::make_unique<DisplayUnit> (processor, *this, lookAndFeel, layout, unit.face.displays);
 

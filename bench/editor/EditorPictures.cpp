@@ -3,6 +3,7 @@
 #include <Unit.h>
 
 #include <iostream>
+#include <memory>
 
 using namespace brisko::hw;
 
@@ -42,6 +43,63 @@ void setScale (Editor& editor, float s)
     editor.setSize (juce::roundToInt ((float) editor.baseWidth * s), juce::roundToInt ((float) editor.baseHeight * s));
 }
 
+void runFor (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+/** Captures the whole screen with ImageMagick's import. */
+void capture (const juce::File& folder, const juce::String& name)
+{
+    const auto file = folder.getChildFile (name + ".png");
+    juce::ChildProcess import;
+
+    if (import.start (juce::StringArray { "import", "-window", "root", file.getFullPathName() }, 0))
+        import.waitForProcessToFinish (20000);
+
+    std::cout << file.getFullPathName() << "\n";
+}
+
+/** The editor in a real window on screen (needs a display with a window manager). */
+int screenPictures (const juce::File& folder)
+{
+    Processor processor (hwvelmeq::makeUnit());
+    juce::DocumentWindow window ("BK-T2 Velm EQ", juce::Colours::black, 0);
+    auto* editor = new Editor (processor);
+    window.setContentOwned (editor, true);
+    window.setTopLeftPosition (0, 0);
+    window.setVisible (true);
+    runFor (800);
+
+    for (const auto percent : { 75, 100, 200 })
+    {
+        setScale (*editor, (float) percent / 100.0f);
+        runFor (600);
+        capture (folder, "screen-" + juce::String (percent));
+    }
+
+    setScale (*editor, 1.0f);
+    runFor (300);
+    editor->keyClicked ("MENU");
+    runFor (800);
+    capture (folder, "screen-menu");
+    juce::PopupMenu::dismissAllActiveMenus();
+    runFor (300);
+
+    processor.getMidiLearn().setLearnMode (true);
+    processor.getMidiLearn().armFor ("band650");
+    runFor (600);
+    capture (folder, "screen-learn");
+    processor.getMidiLearn().setLearnMode (false);
+
+    editor->notices.open();
+    runFor (600);
+    capture (folder, "screen-notices");
+    editor->notices.dismiss();
+    runFor (300);
+    return 0;
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -49,6 +107,9 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto folder = juce::File (argc > 1 ? juce::String (argv[1]) : juce::File::getCurrentWorkingDirectory().getFullPathName());
     folder.createDirectory();
+
+    if (argc > 2 && juce::String (argv[2]) == "--screen")
+        return screenPictures (folder);
 
     Processor processor (hwvelmeq::makeUnit());
     auto editor = std::make_unique<Editor> (processor);

@@ -108,8 +108,8 @@ COMPONENTS = [
              "(www.freetype.org). All rights reserved.\n\n" + dep5_licence("libfreetype6", "FTL")),
     ("zlib (system library)", "zlib licence",
      lambda: "Copyright (c) 1995-2022 Jean-loup Gailly and Mark Adler.\n\n" + dep5_licence("zlib1g", "Zlib")),
-    ("GNU C and C++ runtime libraries (system libraries)",
-     "libstdc++ and libgcc_s: GNU GPL v3 with the GCC Runtime Library Exception; glibc: GNU LGPL v2.1",
+    ("GNU C and C++ runtime (system libraries)",
+     "GNU GPL v3 with the GCC Runtime Library Exception; glibc: GNU LGPL v2.1",
      lambda: "libstdc++ and libgcc_s: Copyright (c) Free Software Foundation, Inc.\n"
              "glibc (libc, libm): Copyright (c) Free Software Foundation, Inc. and others.\n\n"
              "GCC RUNTIME LIBRARY EXCEPTION\n\n" + gcc_exception()

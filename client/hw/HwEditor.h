@@ -126,7 +126,7 @@ public:
     /** The alert window showMessage would show, built but not shown. */
     std::unique_ptr<juce::AlertWindow> makeAlert (const juce::String& title, const juce::String& text);
 
-    juce::String labelFor (const ControlSpec& control) const;
+    juce::String labelFor (const ControlSpec& control) const override;
     juce::String learnBanner() const;
     void learnStateChanged();
 

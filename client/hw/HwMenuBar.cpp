@@ -69,9 +69,55 @@ MenuBar::MenuBar (const LookAndFeel& lf, juce::Image wordmarkImage, const juce::
     : lookAndFeel (lf), wordmark (std::move (wordmarkImage)), modelCode (model)
 {
     for (size_t i = 0; i < keys.size(); ++i)
+    {
         keys[i] = { keyTexts[i].name, keyTexts[i].tooltip, {} };
+        buttons.push_back (std::make_unique<KeyButton> (*this, keys[i]));
+        addChildComponent (*buttons.back());
+    }
 
     setWantsKeyboardFocus (false);
+}
+
+//==============================================================================
+MenuBar::KeyButton::KeyButton (MenuBar& owner, const Key& key) : bar (owner), name (key.name)
+{
+    setTitle (key.tooltip);
+    setInterceptsMouseClicks (false, false);
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
+void MenuBar::KeyButton::trigger()
+{
+    if (bar.onKey)
+        bar.onKey (name);
+}
+
+bool MenuBar::KeyButton::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getModifiers().isAnyModifierKeyDown()
+        || (key.getKeyCode() != juce::KeyPress::returnKey && key.getKeyCode() != juce::KeyPress::spaceKey))
+        return false;
+
+    trigger();
+    return true;
+}
+
+void MenuBar::KeyButton::focusGained (FocusChangeType)
+{
+    bar.repaint();
+}
+
+void MenuBar::KeyButton::focusLost (FocusChangeType)
+{
+    bar.repaint();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> MenuBar::KeyButton::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::button,
+        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { trigger(); }));
 }
 
 MenuBar::~MenuBar() = default;
@@ -170,6 +216,12 @@ void MenuBar::resized()
         find (left[i].first)->bounds = { x, ky, left[i].second, kh };
         x += left[i].second + gaps[i];
     }
+
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        buttons[i]->setBounds (keys[i].bounds.getSmallestIntegerContainer());
+        buttons[i]->setVisible (! keys[i].bounds.isEmpty());
+    }
 }
 
 //==============================================================================
@@ -232,8 +284,10 @@ void MenuBar::paint (juce::Graphics& g)
 
     paintTitle (g);
 
-    for (const auto& k : keys)
+    for (size_t i = 0; i < keys.size(); ++i)
     {
+        const auto& k = keys[i];
+
         if (k.bounds.getWidth() <= 0.0f || k.bounds.getHeight() <= 0.0f)
             continue;
 
@@ -241,6 +295,12 @@ void MenuBar::paint (juce::Graphics& g)
             paintPresetWindow (g, k);
         else
             paintKey (g, k);
+
+        if (buttons[i]->hasKeyboardFocus (false))
+        {
+            g.setColour (lookAndFeel.theme.accent);
+            g.drawRoundedRectangle (k.bounds.expanded (1.5f), lookAndFeel.theme.corner + 1.5f, 1.5f);
+        }
     }
 }
 

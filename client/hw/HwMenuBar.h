@@ -6,6 +6,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace brisko::hw
 {
@@ -68,6 +70,28 @@ public:
     std::array<Key, 14> keys;
     juce::Rectangle<float> wordmarkArea, titleArea;
     juce::String hoverKey;
+
+    /** A key as a focusable, accessible button: Tab reaches it, Return or Space presses it.
+        It lets mouse events through to the row.
+    */
+    class KeyButton : public juce::Component
+    {
+    public:
+        KeyButton (MenuBar& bar, const Key& key);
+        bool keyPressed (const juce::KeyPress&) override;
+        void focusGained (FocusChangeType) override;
+        void focusLost (FocusChangeType) override;
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+        /** Reports the key to the editor, as a click would. */
+        void trigger();
+
+        MenuBar& bar;
+        const juce::String name;
+    };
+
+    /** The focusable stand-ins of the keys, in row order. */
+    std::vector<std::unique_ptr<KeyButton>> buttons;
 
 private:
     Key* find (const juce::String& name);

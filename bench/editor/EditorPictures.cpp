@@ -97,6 +97,12 @@ int screenPictures (const juce::File& folder)
     capture (folder, "screen-notices");
     editor->notices.dismiss();
     runFor (300);
+
+    editor->loadPresetFile (juce::File ("/nonexistent/Old mix.hwvelmeqpreset"));
+    runFor (800);
+    capture (folder, "screen-alert");
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    runFor (300);
     return 0;
 }
 

@@ -15,6 +15,12 @@
 
 using namespace brisko::hw;
 
+namespace juce
+{
+// JUCE's own message pump on Linux: one message, waiting for it when none is pending.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace
 {
 
@@ -90,7 +96,12 @@ struct HostWindow : juce::DocumentWindow
 
 void runFor (double seconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
+    // Waits for each message as a host's event loop does; runDispatchLoopUntil would poll
+    // every millisecond and hide the editor's own cost.
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
 }
 
 /** Opens an editor in a window and returns the ms to its first complete frame. */

@@ -18,6 +18,12 @@
 #include <cstdio>
 #include <fstream>
 
+namespace juce
+{
+// JUCE's own message pump on Linux: one message, waiting for it when none is pending.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace
 {
 
@@ -41,7 +47,12 @@ double residentMegabytes()
 
 void runFor (int ms)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+    // Waits for each message as a host's event loop does; runDispatchLoopUntil would poll
+    // every millisecond and hide the editor's own cost.
+    const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
 }
 
 class Player : public juce::Thread
@@ -118,7 +129,7 @@ double open (juce::AudioPluginInstance& plugin, std::unique_ptr<HostWindow>& win
 
     while (juce::Time::getMillisecondCounterHiRes() - start < 5000.0)
     {
-        runFor (1);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
         if (editor->isShowing() && framePainted (display, editor->getScreenBounds()))
             return juce::Time::getMillisecondCounterHiRes() - start;

@@ -2,10 +2,9 @@
 #include <HwUpdateHook.h>
 #include <Unit.h>
 
-// The update checker lives above the framework; the plug-in hands it to every editor.
-#if __has_include(<UpdateChecker.h>)
- #include <UpdateChecker.h>
+#include <UpdateChecker.h>
 
+// The update checker lives above the framework; the plug-in hands it to every editor.
 namespace
 {
 
@@ -31,9 +30,6 @@ void installUpdateChecker()
 }
 
 } // namespace
-#else
-static void installUpdateChecker() {}
-#endif
 
 // The host's way in: one processor built from the product's description.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

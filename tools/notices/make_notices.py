@@ -65,7 +65,7 @@ COMPONENTS = [
 
         The plug-in is built with the JUCE framework as distributed by Debian
         (juce-modules-source 7.0.5). JUCE is used here under the GNU General Public
-        License version 3, reproduced in full in section 11. The modules juce_core,
+        License version 3, reproduced in full in section 14. The modules juce_core,
         juce_events, juce_audio_basics and juce_audio_devices are also available under
         the ISC licence:
 
@@ -74,11 +74,26 @@ COMPONENTS = [
      lambda: "VST is a trademark of Steinberg Media Technologies GmbH.\n"
              "Copyright (c) 2018-2021 Steinberg Media Technologies GmbH. All Rights Reserved.\n\n"
              "The parts of the SDK that JUCE's VST3 wrapper compiles in (pluginterfaces, base,\n"
-             "public.sdk) are used under the GNU General Public License version 3 (section 11).\n\n"
+             "public.sdk) are used under the GNU General Public License version 3 (section 14).\n\n"
              + (JUCE / "juce_audio_processors/format_types/VST3_SDK/LICENSE.txt").read_text(encoding="utf-8")
              + "\nThe files under base/ carry this licence:\n\n" + dep5_licence("juce-modules-source", "BSD-3-clause")
              + "\n\nThe PreSonus plug-in extension interfaces that the wrapper includes\n"
                "(pslextensions) are in the public domain."),
+    ("LV2 headers (as carried by JUCE)", "ISC",
+     lambda: "Copyright (c) 2006-2022 Steve Harris, David Robillard and the LV2 authors.\n\n"
+             "The LV2 build of the plug-in compiles in the LV2 specification's headers.\n\n"
+             + dep5_licence("juce-modules-source", "ISC")),
+    ("JSON for Modern C++ (nlohmann/json)", "MIT",
+     lambda: "Copyright (c) 2013-2022 Niels Lohmann <https://nlohmann.me>.\n"
+             "Copyright (c) 2009 Florian Loitsch (to_chars).\n"
+             "Copyright (c) 2008-2009 Bjoern Hoehrmann <bjoern@hoehrmann.de> (UTF-8 decoder).\n\n"
+             "Reads the faceplate and theme descriptions and other JSON documents.\n\n"
+             + dep5_licence("nlohmann-json3-dev", "Expat")),
+    ("pugixml", "MIT",
+     lambda: "Copyright (c) 2006-2022 Arseny Kapoulkine <arseny.kapoulkine@gmail.com>.\n"
+             "Copyright (c) 2003 Kristen Wegner <kristen@tima.net>.\n\n"
+             "Reads the plug-in's state and preset files; linked statically.\n\n"
+             + dep5_licence("libpugixml-dev", "Expat")),
     ("libsodium", "ISC",
      lambda: "Copyright (c) 2013-2017 Frank Denis <j at pureftpd dot org>\n\n"
              "Linked by the update checker to verify the signed update list.\n\n"
@@ -130,9 +145,9 @@ def main():
     out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "client/notices/THIRD-PARTY-NOTICES.txt"
     parts = ["BK-T2 -- third-party notices", "",
              "BK-T2 Velm EQ contains, or is linked with, the open-source software and typefaces",
-             "listed below. Their licences require the following notices. JUCE, the VST3 SDK and",
-             "the two typefaces are compiled into the plug-in or embedded in it; libsodium and",
-             "components 6 to 11 are shared libraries of the operating system that the plug-in",
+             "listed below. Their licences require the following notices. Components 1 to 5 are",
+             "compiled into the plug-in and 7 and 8 are embedded in it; libsodium (6) and",
+             "components 9 to 14 are shared libraries of the operating system that the plug-in",
              "loads at run time.", "", "Contents", ""]
     for i, (name, licence, _) in enumerate(COMPONENTS, 1):
         parts.append(f"  {i:2}. {name} -- {licence}")

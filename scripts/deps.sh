@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; skips what is present.
-# Usage: scripts/deps.sh [sanitizers]   (sanitizers: also clang and its sanitizer runtimes)
+# Usage: scripts/deps.sh [sanitizers|screen]   (sanitizers: also clang and its sanitizer runtimes;
+#        screen: a window manager and ImageMagick for the editor's window probe and screen pictures)
 set -euo pipefail
 want=(build-essential cmake pkg-config git ca-certificates
       juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev
@@ -8,6 +9,7 @@ want=(build-essential cmake pkg-config git ca-certificates
       libxrandr-dev libxrender-dev libcurl4-openssl-dev libsodium-dev nlohmann-json3-dev libpugixml-dev
       libgtest-dev libgmock-dev libbenchmark-dev ccache xvfb xauth)
 [ "${1:-}" = "sanitizers" ] && want+=(clang libclang-rt-14-dev)
+[ "${1:-}" = "screen" ] && want+=(openbox imagemagick)
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

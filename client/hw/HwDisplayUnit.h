@@ -44,6 +44,9 @@ public:
     /** The height the pane wants below a unit; 0 when it has nothing to show. */
     float preferredHeight() const;
 
+    /** True when the pane has any display or advanced control to show. */
+    bool hasContent() const noexcept { return ! displays.empty() || ! advanced.empty(); }
+
     /** True when a display needs the processor's sample streams. */
     bool wantsSamples() const;
 

@@ -80,6 +80,10 @@ FaceControl::FaceControl (Processor& p, FaceHost& h, const LookAndFeel& lf, cons
 
     if (interactive)
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+    // Reachable with Tab; a click does not move the focus (and its ring) onto the panel.
+    setWantsKeyboardFocus (interactive);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 FaceControl::~FaceControl()

@@ -45,6 +45,11 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void timerCallback() override;
 
     //==============================================================================
@@ -74,6 +79,17 @@ public:
 
     /** The radio-style click; shift selects the override parameter. */
     void click (bool shift);
+
+    /** One keyboard step as one undo step: a detent, or a wheel notch on a knob without
+        detents; a two-position control goes to on (up) or off (down).
+    */
+    void stepBy (int steps);
+
+    /** What Return, Space or a screen reader's press does: the click of a switch. */
+    void press();
+
+    /** The position change of one keyboard step. */
+    float keyStep() const;
 
     /** Whether a lamp shows its lit frame. */
     bool lampLit() const;

@@ -27,6 +27,12 @@ public:
 
     /** The help text for this control. */
     virtual juce::String tooltipFor (const ControlSpec& control) const = 0;
+
+    /** The control's name as shown to the user and to screen readers. */
+    virtual juce::String labelFor (const ControlSpec& control) const
+    {
+        return control.label.isNotEmpty() ? control.label : control.id;
+    }
 };
 
 } // namespace brisko::hw

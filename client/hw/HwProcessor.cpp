@@ -1,5 +1,7 @@
 #include "HwProcessor.h"
 
+#include "HwEditor.h"
+
 #include <cmath>
 
 namespace brisko::hw
@@ -312,7 +314,7 @@ void Processor::LatencyWatch::timerCallback()
 
 juce::AudioProcessorEditor* Processor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new Editor (*this);
 }
 
 } // namespace brisko::hw

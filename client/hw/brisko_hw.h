@@ -28,3 +28,7 @@
 #include "HwDisplay.h"
 #include "HwEqCurveDisplay.h"
 #include "HwDisplayUnit.h"
+#include "HwMenuBar.h"
+#include "HwEditorPlatform.h"
+#include "HwUpdateHook.h"
+#include "HwEditor.h"

@@ -1,0 +1,198 @@
+// editor_probe: the editor in a real window (run under xvfb-run), with the processor playing quiet
+// audio on a thread of its own as a host would. Prints the time from creating the editor to its
+// first complete frame on screen (first and later opens), and the process's CPU use and resident
+// memory with the editor open and closed.
+
+#include <HwEditor.h>
+#include <HwProcessor.h>
+#include <Unit.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+using namespace brisko::hw;
+
+namespace juce
+{
+// JUCE's own message pump on Linux: one message, waiting for it when none is pending.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1e-6
+           + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec * 1e-6;
+}
+
+double residentMegabytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return (double) resident * (double) getpagesize() / (1024.0 * 1024.0);
+}
+
+/** Plays -60 dBFS noise in 512-sample blocks at 48 kHz, in real time. */
+class Player : public juce::Thread
+{
+public:
+    explicit Player (Processor& p) : juce::Thread ("player"), processor (p) {}
+
+    void run() override
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        juce::Random random (1);
+        auto next = juce::Time::getMillisecondCounterHiRes();
+
+        while (! threadShouldExit())
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * 0.001f);
+
+            processor.processBlock (buffer, midi);
+            next += 512.0 * 1000.0 / 48000.0;
+            const auto wait = next - juce::Time::getMillisecondCounterHiRes();
+
+            if (wait > 0.0)
+                juce::Thread::sleep ((int) wait);
+        }
+    }
+
+    Processor& processor;
+};
+
+/** The host's window content: notes when the editor inside it has been painted completely. */
+struct HostContent : juce::Component
+{
+    void paintOverChildren (juce::Graphics&) override
+    {
+        if (firstFrameAt == 0.0)
+            firstFrameAt = juce::Time::getMillisecondCounterHiRes();
+    }
+
+    void resized() override
+    {
+        if (auto* child = getChildComponent (0))
+            child->setBounds (getLocalBounds());
+    }
+
+    double firstFrameAt = 0.0;
+};
+
+struct HostWindow : juce::DocumentWindow
+{
+    HostWindow() : juce::DocumentWindow ("editor probe", juce::Colours::black, 0) {}
+};
+
+void runFor (double seconds)
+{
+    // Waits for each message as a host's event loop does; runDispatchLoopUntil would poll
+    // every millisecond and hide the editor's own cost.
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
+/** Opens an editor in a window and returns the ms to its first complete frame. */
+double open (Processor& processor, std::unique_ptr<HostWindow>& window, HostContent*& content)
+{
+    window = std::make_unique<HostWindow>();
+    content = new HostContent();
+    window->setContentOwned (content, false);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto* editor = processor.createEditorIfNeeded();
+    content->addAndMakeVisible (editor);
+    content->setSize (editor->getWidth(), editor->getHeight());
+    window->setContentComponentSize (editor->getWidth(), editor->getHeight());
+    window->setVisible (true);
+
+    while (content->firstFrameAt == 0.0 && juce::Time::getMillisecondCounterHiRes() - start < 5000.0)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+    return content->firstFrameAt - start;
+}
+
+void close (Processor& processor, std::unique_ptr<HostWindow>& window, HostContent* content)
+{
+    auto* editor = processor.getActiveEditor();
+    content->removeChildComponent (editor);
+    processor.editorBeingDeleted (editor);
+    delete editor;
+    window.reset();
+}
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto seconds = argc > 1 ? juce::String (argv[1]).getDoubleValue() : 10.0;
+
+    Processor processor (hwvelmeq::makeUnit());
+    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    Player player (processor);
+    player.startThread();
+
+    std::unique_ptr<HostWindow> window;
+    HostContent* content = nullptr;
+
+    runFor (1.0);
+    const auto closedMb = residentMegabytes();
+    auto cpu = cpuSeconds();
+    runFor (seconds);
+    const auto closedCpu = (cpuSeconds() - cpu) / seconds * 100.0;
+
+    const auto first = open (processor, window, content);
+    runFor (1.0);
+    const auto openMb = residentMegabytes();
+    cpu = cpuSeconds();
+    runFor (seconds);
+    const auto openCpu = (cpuSeconds() - cpu) / seconds * 100.0;
+    close (processor, window, content);
+    runFor (0.5);
+
+    double later = 0.0;
+
+    for (int i = 0; i < 5; ++i)
+    {
+        later = juce::jmax (later, open (processor, window, content));
+        runFor (0.2);
+        close (processor, window, content);
+        runFor (0.2);
+    }
+
+    // Memory in a process that has shown windows before, as a host has; the image cache lets
+    // decoded images go a few seconds after the last editor closed.
+    juce::ImageCache::setCacheTimeout (1000);
+    runFor (3.0);
+    juce::ImageCache::releaseUnusedImages();
+    const auto warmClosedMb = residentMegabytes();
+    open (processor, window, content);
+    runFor (1.0);
+    const auto warmOpenMb = residentMegabytes();
+    close (processor, window, content);
+
+    player.stopThread (2000);
+
+    std::printf ("open to first frame: first %.1f ms, later (worst of 5) %.1f ms\n", first, later);
+    std::printf ("CPU, whole process, %% of one core: editor closed %.2f, open %.2f, difference %.2f\n",
+                 closedCpu, openCpu, openCpu - closedCpu);
+    std::printf ("resident memory: editor closed %.1f MB, open %.1f MB, difference %.1f MB\n",
+                 closedMb, openMb, openMb - closedMb);
+    std::printf ("resident memory after windows were shown once: editor closed %.1f MB, open %.1f MB, difference %.1f MB\n",
+                 warmClosedMb, warmOpenMb, warmOpenMb - warmClosedMb);
+    return 0;
+}

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -16,6 +17,47 @@ namespace
     so a huge count would make reading quadratic.
 */
 constexpr int maxAttributes = 1024;
+
+/** True when the bytes are UTF-8 as the standard defines it: no overlong forms, no surrogates,
+    nothing past U+10FFFF. JUCE's own check lets overlong forms through, and JUCE then sizes a
+    string by its re-encoded length but copies the longer original: past the end of the buffer.
+*/
+bool isWellFormedUtf8 (const unsigned char* s, size_t n) noexcept
+{
+    for (size_t i = 0; i < n;)
+    {
+        const auto b = s[i];
+
+        if (b < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        int extra;
+        unsigned char low = 0x80, high = 0xbf;
+
+        if (b >= 0xc2 && b <= 0xdf)       extra = 1;
+        else if (b == 0xe0)               { extra = 2; low = 0xa0; }
+        else if (b == 0xed)               { extra = 2; high = 0x9f; }
+        else if (b >= 0xe1 && b <= 0xef)  extra = 2;
+        else if (b == 0xf0)               { extra = 3; low = 0x90; }
+        else if (b >= 0xf1 && b <= 0xf3)  extra = 3;
+        else if (b == 0xf4)               { extra = 3; high = 0x8f; }
+        else                              return false;
+
+        if (n - i <= (size_t) extra || s[i + 1] < low || s[i + 1] > high)
+            return false;
+
+        for (int k = 2; k <= extra; ++k)
+            if ((s[i + (size_t) k] & 0xc0) != 0x80)
+                return false;
+
+        i += (size_t) extra + 1;
+    }
+
+    return true;
+}
 
 juce::String fromUtf8 (const pugi::char_t* text)
 {
@@ -161,9 +203,17 @@ std::unique_ptr<juce::XmlElement> readXml (const juce::String& text, int maxDept
     constexpr auto options = pugi::parse_escapes | pugi::parse_cdata | pugi::parse_ws_pcdata | pugi::parse_pi
                            | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment;
 
+    // Every string below is made from pieces of these bytes (or from character references,
+    // which the parser encodes correctly), so checking them once here covers them all.
+    const auto* raw = text.toRawUTF8();
+    const auto size = std::strlen (raw);
+
+    if (! isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (raw), size))
+        return nullptr;
+
     pugi::xml_document document;
 
-    if (! document.load_buffer (text.toRawUTF8(), text.getNumBytesAsUTF8(), options, pugi::encoding_utf8))
+    if (! document.load_buffer (raw, size, options, pugi::encoding_utf8))
         return nullptr;
 
     const auto root = onlyRoot (document);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using brisko::hw::readXml;
 
 TEST (XmlReader, GivesTheTreeJuceWouldGive)
@@ -74,4 +76,21 @@ TEST (XmlReader, TheFirstOfARepeatedAttributeCounts)
     EXPECT_EQ (xml->getNumAttributes(), 2);
     EXPECT_EQ (xml->getStringAttribute ("id"), "first");
     EXPECT_EQ (xml->getAttributeName (1), "v");
+}
+
+TEST (XmlReader, RefusesBytesThatAreNotUtf8AsTheStandardDefinesIt)
+{
+    // Overlong forms, surrogates, code points past U+10FFFF and cut-off sequences, in text,
+    // attribute values and names; the first is what a fuzzer found overflowing a string.
+    const char* documents[] = {
+        "<A>\xe0\x96\x9b</A>", "<A b=\"\xc0\xaf\"/>", "<A\xe0\x80\xaf/>", "<A>\xed\xa0\x80</A>",
+        "<A>\xf4\x90\x80\x80</A>", "<A>\xf8\x88\x80\x80\x80</A>", "<A>\xe2\x82</A>", "<A>\xc3</A>",
+    };
+
+    for (const auto* bytes : documents)
+        EXPECT_EQ (readXml (juce::String::fromUTF8 (bytes, (int) std::strlen (bytes))), nullptr) << bytes;
+
+    const auto fine = readXml (juce::String::fromUTF8 ("<A b=\"\xc3\xa9\">\xe2\x82\xac \xf0\x9f\x8e\x9b</A>"));
+    ASSERT_NE (fine, nullptr);
+    EXPECT_EQ (fine->getStringAttribute ("b"), juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")));
 }

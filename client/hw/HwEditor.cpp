@@ -370,6 +370,10 @@ void Editor::applyDisplayState()
     layoutContent();
     display->setVisible (open);
 
+    // A closed pane stops the sample streams at once rather than at the next tick.
+    if (! open)
+        processor.getTaps().streaming.store (false);
+
     setResizeLimits (juce::roundToInt (0.75f * (float) baseWidth), juce::roundToInt (0.75f * (float) baseHeight),
                      2 * baseWidth, 2 * baseHeight);
 
@@ -437,7 +441,9 @@ void Editor::updateTimer()
 {
     if (! isShowing())
     {
+        // Nobody drains the streams while hidden: the audio thread stops pushing samples.
         stopTimer();
+        processor.getTaps().streaming.store (false);
         return;
     }
 

@@ -103,9 +103,9 @@ TEST_F (Accessibility, TabReachesEveryKeyAndControl)
             ++controls;
     }
 
-    // Every shown key (VIEW is hidden without a display), and every control that takes clicks.
-    auto expectedKeys = MenuBar::keyNames();
-    expectedKeys.removeString ("VIEW");
+    // Every key (VIEW too, as the pane has content), every face control that takes clicks and
+    // the pane's advanced controls.
+    const auto expectedKeys = MenuBar::keyNames();
     ASSERT_EQ ((int) keys.size(), expectedKeys.size());
 
     for (int i = 0; i < expectedKeys.size(); ++i)
@@ -117,7 +117,14 @@ TEST_F (Accessibility, TabReachesEveryKeyAndControl)
         interactive += c->isInteractive() ? 1 : 0;
 
     EXPECT_GT (interactive, 6);
-    EXPECT_EQ (controls, interactive);
+    ASSERT_EQ (editor->display->advanced.size(), 1u);
+    EXPECT_TRUE (std::find (reachable.begin(), reachable.end(), editor->display->advanced[0].get()) != reachable.end());
+    EXPECT_EQ (controls, interactive + 1);
+
+    // A closed pane takes no focus.
+    editor->setDisplayOpen (false);
+    const auto closed = editor->createKeyboardFocusTraverser()->getAllComponents (editor.get());
+    EXPECT_TRUE (std::find (closed.begin(), closed.end(), editor->display->advanced[0].get()) == closed.end());
 }
 
 TEST_F (Accessibility, KeysAreButtonsThatPressLikeAClick)

@@ -281,7 +281,8 @@ TEST_F (EditorCommands, SettingsMenuSizesTicksAndAbout)
 
     const auto* show = findItem (items, "Show displays and advanced");
     EXPECT_EQ (show->id, 4);
-    EXPECT_FALSE (show->enabled);
+    EXPECT_TRUE (show->enabled);
+    EXPECT_TRUE (show->ticked);
     EXPECT_NE (findItem (items, "MIDI"), nullptr);
     EXPECT_TRUE (findItem (items, "MIDI")->header);
     EXPECT_NE (findItem (items, "Third-party notices" + dots), nullptr);
@@ -299,6 +300,14 @@ TEST_F (EditorCommands, SettingsMenuSizesTicksAndAbout)
     EXPECT_EQ (editor->getWidth(), 1200);
     EXPECT_EQ (editor->getHeight(), 760);
     editor->chooseSettingsItem (99);
+    EXPECT_EQ (editor->getWidth(), 1200);
+
+    // The display item toggles the pane and its tick follows.
+    editor->chooseSettingsItem (4);
+    EXPECT_FALSE (editor->isDisplayOpen());
+    EXPECT_FALSE (findItem (itemsOf (editor->buildSettingsMenu()), "Show displays and advanced")->ticked);
+    editor->chooseSettingsItem (4);
+    EXPECT_TRUE (editor->isDisplayOpen());
     EXPECT_EQ (editor->getWidth(), 1200);
 
     editor->chooseSettingsItem (1);

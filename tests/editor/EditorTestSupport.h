@@ -42,6 +42,36 @@ struct TemporaryHome
     juce::File root;
 };
 
+/** The product with nothing for the analysis pane: no displays, and the level trim given a
+    knob on the faceplate (a copy of the SUB knob), so no parameter is left off the panel.
+*/
+inline UnitSpec unitWithoutPane()
+{
+    auto unit = hwvelmeq::makeUnit();
+    unit.face.displays.clear();
+    unit.face.bindings["level_trim"].param = "levelTrim";
+
+    auto json = juce::JSON::parse (unit.face.controlsJson);
+
+    if (auto* controls = json.getProperty ("controls", {}).getArray())
+    {
+        for (const auto& c : *controls)
+        {
+            if (c.getProperty ("id", {}).toString() == "ksub")
+            {
+                auto trim = juce::JSON::parse (juce::JSON::toString (c));
+                trim.getDynamicObject()->setProperty ("id", "ktrim");
+                trim.getDynamicObject()->setProperty ("param", "level_trim");
+                controls->add (trim);
+                break;
+            }
+        }
+    }
+
+    unit.face.controlsJson = juce::JSON::toString (json);
+    return unit;
+}
+
 /** A menu item as the tests compare it. */
 struct Item
 {

@@ -88,8 +88,48 @@ TEST_F (EditorTick, HistoriesEndWithTheNewestSamplesAndKeepThemWhenIdle)
     EXPECT_TRUE (editor->streamPre.empty());
     EXPECT_EQ (editor->historyPre, kept);
 
-    // Nothing wants samples while the pane has nothing to show.
-    EXPECT_FALSE (processor->getTaps().streaming.load());
+}
+
+TEST_F (EditorTick, SamplesAreWantedOnlyWhileThePaneIsOpenAndTheEditorLives)
+{
+    auto& streaming = processor->getTaps().streaming;
+    ASSERT_TRUE (editor->display->wantsSamples());
+
+    editor->timerCallback();
+    EXPECT_TRUE (streaming.load());
+
+    editor->setDisplayOpen (false);
+    EXPECT_FALSE (streaming.load());
+    editor->timerCallback();
+    EXPECT_FALSE (streaming.load());
+
+    editor->setDisplayOpen (true);
+    editor->timerCallback();
+    EXPECT_TRUE (streaming.load());
+
+    editor.reset();
+    EXPECT_FALSE (streaming.load());
+}
+
+TEST (EditorTickShapes, NothingWantsSamplesWhenThePaneHasNothingToShow)
+{
+    TemporaryHome home;
+    Processor processor (unitWithoutPane());
+    Editor editor (processor);
+    editor.timerCallback();
+    EXPECT_FALSE (processor.getTaps().streaming.load());
+}
+
+TEST_F (EditorTick, ThePaneIsFedOnlyWhileOpen)
+{
+    // The pane's first feed sends the settings to its probe; a closed pane sends nothing.
+    editor->setDisplayOpen (false);
+    editor->timerCallback();
+    EXPECT_TRUE (editor->display->probeKey.isEmpty());
+
+    editor->setDisplayOpen (true);
+    editor->timerCallback();
+    EXPECT_FALSE (editor->display->probeKey.isEmpty());
 }
 
 TEST_F (EditorTick, LearntBannerClearsOnTheFirstTickAfterTwoAndAHalfSeconds)

@@ -48,6 +48,112 @@ void runFor (int ms)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
+/** Pink noise at about -18 dBFS RMS (Paul Kellet's filter on white noise) through the
+    processor, as a host would play it, so the pane's spectra show.
+*/
+struct PinkNoise
+{
+    explicit PinkNoise (Processor& p) : processor (p)
+    {
+        processor.setPlayConfigDetails (2, 2, rate, block);
+        processor.prepareToPlay (rate, block);
+    }
+
+    /** Plays n samples in host-sized blocks. */
+    void play (int n)
+    {
+        for (int done = 0; done < n; done += block)
+        {
+            const auto count = juce::jmin (block, n - done);
+            buffer.setSize (2, count, false, false, true);
+
+            for (int i = 0; i < count; ++i)
+            {
+                const auto white = random.nextFloat() * 2.0f - 1.0f;
+                auto* b = pink;
+                b[0] = 0.99886f * b[0] + white * 0.0555179f;
+                b[1] = 0.99332f * b[1] + white * 0.0750759f;
+                b[2] = 0.96900f * b[2] + white * 0.1538520f;
+                b[3] = 0.86650f * b[3] + white * 0.3104856f;
+                b[4] = 0.55000f * b[4] + white * 0.5329522f;
+                b[5] = -0.7616f * b[5] - white * 0.0168980f;
+                const auto v = 0.05f * (b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362f);
+                b[6] = white * 0.115926f;
+                buffer.setSample (0, i, v);
+                buffer.setSample (1, i, v);
+            }
+
+            processor.processBlock (buffer, midi);
+        }
+    }
+
+    static constexpr double rate = 48000.0;
+    static constexpr int block = 512;
+    Processor& processor;
+    juce::AudioBuffer<float> buffer { 2, block };
+    juce::MidiBuffer midi;
+    juce::Random random { 7 };
+    float pink[7] {};
+};
+
+using Settings = std::vector<std::pair<const char*, float>>;
+
+/** A few dial settings, in each parameter's own units. */
+const std::vector<std::pair<const char*, Settings>>& dialSettings()
+{
+    static const std::vector<std::pair<const char*, Settings>> settings {
+        { "gentle", { { "sub", 1.0f }, { "band40", -1.0f }, { "band160", 1.5f }, { "band650", -1.0f },
+                      { "band2k5", 1.0f }, { "airBand", 4.0f }, { "airGain", 3.0f } } },
+        { "mixed", { { "band40", 3.0f }, { "band160", -2.0f }, { "band650", -1.5f }, { "band2k5", 2.5f },
+                     { "airBand", 3.0f }, { "airGain", 6.0f } } },
+        { "cut", { { "sub", -4.0f }, { "band40", -5.0f }, { "band650", 4.0f }, { "band2k5", -3.0f },
+                   { "airBand", 1.0f }, { "airGain", 2.0f }, { "levelTrim", -6.0f } } },
+    };
+    return settings;
+}
+
+void applySettings (Processor& processor, const Settings& settings)
+{
+    for (const auto& [id, value] : settings)
+    {
+        auto* p = processor.parameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+}
+
+/** The editor with its pane open, pink noise playing and a few dial settings, painted off screen. */
+int panePictures (const juce::File& folder)
+{
+    Processor processor (hwvelmeq::makeUnit());
+    PinkNoise noise (processor);
+    auto editor = std::make_unique<Editor> (processor);
+
+    for (const auto& [name, settings] : dialSettings())
+    {
+        applySettings (processor, settings);
+
+        // As the tick would run with audio playing: the first tick asks for samples and a measurement.
+        for (int i = 0; i < 60; ++i)
+        {
+            noise.play (1600);
+            editor->timerCallback();
+
+            if (i == 0)
+                editor->display->waitForCurve (20000);
+        }
+
+        for (const auto percent : { 100, 200 })
+        {
+            setScale (*editor, (float) percent / 100.0f);
+            save (*editor, folder, "integrated-" + juce::String (name) + "-" + juce::String (percent));
+        }
+
+        setScale (*editor, 1.0f);
+    }
+
+    return 0;
+}
+
 /** Captures the whole screen with ImageMagick's import. */
 void capture (const juce::File& folder, const juce::String& name)
 {
@@ -64,6 +170,17 @@ void capture (const juce::File& folder, const juce::String& name)
 int screenPictures (const juce::File& folder)
 {
     Processor processor (hwvelmeq::makeUnit());
+    PinkNoise noise (processor);
+    applySettings (processor, dialSettings().front().second);
+
+    // The host's audio, played in step with the message loop.
+    struct Player : juce::Timer
+    {
+        explicit Player (PinkNoise& n) : noise (n) { startTimerHz (60); }
+        void timerCallback() override { noise.play (800); }
+        PinkNoise& noise;
+    } player { noise };
+
     juce::DocumentWindow window ("BK-T2 Velm EQ", juce::Colours::black, 0);
     auto* editor = new Editor (processor);
     window.setContentOwned (editor, true);
@@ -116,6 +233,9 @@ int main (int argc, char** argv)
 
     if (argc > 2 && juce::String (argv[2]) == "--screen")
         return screenPictures (folder);
+
+    if (argc > 2 && juce::String (argv[2]) == "--pane")
+        return panePictures (folder);
 
     Processor processor (hwvelmeq::makeUnit());
     auto editor = std::make_unique<Editor> (processor);

@@ -1,7 +1,8 @@
 // editor_probe: the editor in a real window (run under xvfb-run), with the processor playing quiet
 // audio on a thread of its own as a host would. Prints the time from creating the editor to its
 // first complete frame on screen (first and later opens), and the process's CPU use and resident
-// memory with the editor open and closed.
+// memory with the editor open and closed, and its CPU use with the analysis pane open and closed.
+// editor_probe [seconds] [noise amplitude, 0.001 by default]
 
 #include <HwEditor.h>
 #include <HwProcessor.h>
@@ -40,11 +41,11 @@ double residentMegabytes()
     return (double) resident * (double) getpagesize() / (1024.0 * 1024.0);
 }
 
-/** Plays -60 dBFS noise in 512-sample blocks at 48 kHz, in real time. */
+/** Plays noise (-60 dBFS peak by default) in 512-sample blocks at 48 kHz, in real time. */
 class Player : public juce::Thread
 {
 public:
-    explicit Player (Processor& p) : juce::Thread ("player"), processor (p) {}
+    Player (Processor& p, float a) : juce::Thread ("player"), processor (p), amplitude (a) {}
 
     void run() override
     {
@@ -57,7 +58,7 @@ public:
         {
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < 512; ++i)
-                    buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * 0.001f);
+                    buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * amplitude);
 
             processor.processBlock (buffer, midi);
             next += 512.0 * 1000.0 / 48000.0;
@@ -69,6 +70,7 @@ public:
     }
 
     Processor& processor;
+    const float amplitude;
 };
 
 /** The host's window content: notes when the editor inside it has been painted completely. */
@@ -143,7 +145,7 @@ int main (int argc, char** argv)
     Processor processor (hwvelmeq::makeUnit());
     processor.setPlayConfigDetails (2, 2, 48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
-    Player player (processor);
+    Player player (processor, argc > 2 ? (float) juce::String (argv[2]).getDoubleValue() : 0.001f);
     player.startThread();
 
     std::unique_ptr<HostWindow> window;
@@ -161,6 +163,22 @@ int main (int argc, char** argv)
     cpu = cpuSeconds();
     runFor (seconds);
     const auto openCpu = (cpuSeconds() - cpu) / seconds * 100.0;
+
+    // The same open editor with its analysis pane closed; then open again for the later opens.
+    auto* editor = dynamic_cast<Editor*> (processor.getActiveEditor());
+    const auto paneWasOpen = editor != nullptr && editor->isDisplayOpen();
+
+    if (editor != nullptr)
+        editor->setDisplayOpen (false);
+
+    runFor (1.0);
+    cpu = cpuSeconds();
+    runFor (seconds);
+    const auto paneClosedCpu = (cpuSeconds() - cpu) / seconds * 100.0;
+
+    if (editor != nullptr)
+        editor->setDisplayOpen (true);
+
     close (processor, window, content);
     runFor (0.5);
 
@@ -190,6 +208,8 @@ int main (int argc, char** argv)
     std::printf ("open to first frame: first %.1f ms, later (worst of 5) %.1f ms\n", first, later);
     std::printf ("CPU, whole process, %% of one core: editor closed %.2f, open %.2f, difference %.2f\n",
                  closedCpu, openCpu, openCpu - closedCpu);
+    std::printf ("CPU with the editor open, %% of one core: pane %s %.2f, pane closed %.2f, difference %.2f\n",
+                 paneWasOpen ? "open" : "(was not open)", openCpu, paneClosedCpu, openCpu - paneClosedCpu);
     std::printf ("resident memory: editor closed %.1f MB, open %.1f MB, difference %.1f MB\n",
                  closedMb, openMb, openMb - closedMb);
     std::printf ("resident memory after windows were shown once: editor closed %.1f MB, open %.1f MB, difference %.1f MB\n",

@@ -176,6 +176,8 @@ Editor::Editor (Processor& p)
                                                                                      theme.windowWidth - 2.0f * m)));
     }
 
+    // The window colour and the content cover every pixel: a host need not paint behind us.
+    setOpaque (true);
     setWantsKeyboardFocus (true);
     setResizable (true, true);
 

@@ -2,6 +2,8 @@
 
 #include "HwProcessor.h"
 
+#include <cmath>
+
 namespace brisko::hw
 {
 
@@ -48,7 +50,17 @@ void paintRail (juce::Graphics& g, float width, float y)
 //==============================================================================
 void Editor::paint (juce::Graphics& g)
 {
-    g.fillAll (theme.window);
+    // The scaled content covers the window but for a rounding sliver: fill only what it leaves,
+    // so that a repaint of the pane's plot does not fill the window behind it first.
+    const auto covered = content.getBounds().toFloat().transformedBy (content.getTransform());
+    const auto inner = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (covered.getX()), (int) std::ceil (covered.getY()),
+                                                                 (int) std::floor (covered.getRight()), (int) std::floor (covered.getBottom()));
+
+    if (! inner.isEmpty())
+        g.excludeClipRegion (inner);
+
+    if (! g.isClipEmpty())
+        g.fillAll (theme.window);
 }
 
 void Editor::Content::paint (juce::Graphics& g)

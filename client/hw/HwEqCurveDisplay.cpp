@@ -58,8 +58,47 @@ void EqCurveDisplay::feed (const UiFeed& f)
 
     fed = spectrum.fed;
 
-    // Only the plot shows spectra: the legend, labels and cards stay as they are.
-    repaint (plotArea().getSmallestIntegerContainer());
+    // Only the plot shows spectra: the legend, labels and cards stay as they are. Of the plot,
+    // only the band between the lines shown and the new ones changes: the fill below a line is
+    // the same plot-wide gradient, and the curve and the nodes stay. Both traces count, shown
+    // or not, so a trace switched on later is covered too.
+    const auto plot = plotArea();
+    spectrum.extents (plot, spectrum.specPost, newTop.data(), newBottom.data(), slices);
+    std::array<float, slices> preTop, preBottom;
+    spectrum.extents (plot, spectrum.specPre, preTop.data(), preBottom.data(), slices);
+
+    for (int i = 0; i < slices; ++i)
+    {
+        newTop[(size_t) i] = juce::jmin (newTop[(size_t) i], preTop[(size_t) i]);
+        newBottom[(size_t) i] = juce::jmax (newBottom[(size_t) i], preBottom[(size_t) i]);
+    }
+
+    if (plot != shownPlot)
+    {
+        repaint (plot.getSmallestIntegerContainer());
+    }
+    else
+    {
+        // A margin for the strokes' width and antialiasing.
+        constexpr float margin = 3.0f;
+        const auto w = plot.getWidth() / (float) slices;
+
+        for (int i = 0; i < slices; ++i)
+        {
+            const auto top = juce::jmin (shownTop[(size_t) i], newTop[(size_t) i]) - margin;
+            const auto bottom = juce::jmax (shownBottom[(size_t) i], newBottom[(size_t) i]) + margin;
+
+            if (bottom > top)
+                repaint (juce::Rectangle<float>::leftTopRightBottom (plot.getX() + (float) i * w - margin, top,
+                                                                     plot.getX() + (float) (i + 1) * w + margin, bottom)
+                             .getIntersection (plot)
+                             .getSmallestIntegerContainer());
+        }
+    }
+
+    shownPlot = plot;
+    shownTop = newTop;
+    shownBottom = newBottom;
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 #include "HwDisplay.h"
 #include "HwSpectrum.h"
 
+#include <array>
+
 namespace brisko::hw
 {
 
@@ -105,6 +107,12 @@ private:
     void endGestures();
 
     std::vector<juce::RangedAudioParameter*> gestures;
+
+    // Where the spectrum lines were last drawn, per slice of the plot: a fed tick repaints
+    // only the band between the old and the new lines, as below them nothing changes.
+    static constexpr int slices = 24;
+    std::array<float, slices> shownTop {}, shownBottom {}, newTop {}, newBottom {};
+    juce::Rectangle<float> shownPlot;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqCurveDisplay)
 };

@@ -93,6 +93,27 @@ float Spectrum::yFor (juce::Rectangle<float> plot, float dB) noexcept
     return plot.getY() + juce::jlimit (0.0f, 1.0f, (-6.0f - dB) / 90.0f) * plot.getHeight();
 }
 
+template <typename PointFn>
+void Spectrum::forEachPoint (juce::Rectangle<float> plot, const Bins& s, PointFn&& point) const
+{
+    // Only the bins up to 20 kHz (and the semitone above) are read.
+    const auto used = juce::jlimit (2, bins, (int) (20000.0 * 1.06 / (sampleRate / (double) size)) + 2);
+
+    for (size_t k = 0; k < (size_t) used; ++k)
+        power[k] = std::pow (10.0f, s[k] / 10.0f);
+
+    const auto at = [&] (float x)
+    {
+        const auto hz = std::pow (10.0, 1.30103 + 3.0 * (double) (x - plot.getX()) / (double) plot.getWidth());
+        point (x, yFor (plot, smoothedDbOfPower (power, hz)));
+    };
+
+    at (plot.getX());
+
+    for (auto x = plot.getX() + 2.0f; x <= plot.getRight(); x += 2.0f)
+        at (x);
+}
+
 juce::Path Spectrum::path (juce::Rectangle<float> plot, const Bins& s) const
 {
     juce::Path p;
@@ -101,25 +122,57 @@ juce::Path Spectrum::path (juce::Rectangle<float> plot, const Bins& s) const
         return p;
 
     p.preallocateSpace (3 * ((int) plot.getWidth() / 2 + 2));
+    auto first = true;
 
-    // Only the bins up to 20 kHz (and the semitone above) are read.
-    const auto used = juce::jlimit (2, bins, (int) (20000.0 * 1.06 / (sampleRate / (double) size)) + 2);
-
-    for (size_t k = 0; k < (size_t) used; ++k)
-        power[k] = std::pow (10.0f, s[k] / 10.0f);
-
-    const auto point = [&] (float x)
+    forEachPoint (plot, s, [&] (float x, float y)
     {
-        const auto hz = std::pow (10.0, 1.30103 + 3.0 * (double) (x - plot.getX()) / (double) plot.getWidth());
-        return juce::Point<float> (x, yFor (plot, smoothedDbOfPower (power, hz)));
-    };
+        if (first)
+            p.startNewSubPath (x, y);
+        else
+            p.lineTo (x, y);
 
-    p.startNewSubPath (point (plot.getX()));
-
-    for (auto x = plot.getX() + 2.0f; x <= plot.getRight(); x += 2.0f)
-        p.lineTo (point (x));
+        first = false;
+    });
 
     return p;
+}
+
+void Spectrum::extents (juce::Rectangle<float> plot, const Bins& s, float* tops, float* bottoms, int slices) const noexcept
+{
+    for (int i = 0; i < slices; ++i)
+    {
+        tops[i] = plot.getBottom();
+        bottoms[i] = plot.getY();
+    }
+
+    if (plot.getWidth() <= 0.0f || slices <= 0)
+        return;
+
+    const auto sliceOf = [&] (float x) { return juce::jlimit (0, slices - 1, (int) ((x - plot.getX()) * (float) slices / plot.getWidth())); };
+    const auto add = [&] (int i, float y)
+    {
+        tops[i] = juce::jmin (tops[i], y);
+        bottoms[i] = juce::jmax (bottoms[i], y);
+    };
+
+    auto lastX = 0.0f, lastY = 0.0f;
+    auto first = true;
+
+    forEachPoint (plot, s, [&] (float x, float y)
+    {
+        add (sliceOf (x), y);
+
+        // A segment lies in the slices of both its ends.
+        if (! first)
+        {
+            add (sliceOf (x), lastY);
+            add (sliceOf (lastX), y);
+        }
+
+        lastX = x;
+        lastY = y;
+        first = false;
+    });
 }
 
 } // namespace brisko::hw

@@ -43,6 +43,12 @@ public:
     */
     juce::Path path (juce::Rectangle<float> plot, const Bins& spectrum) const;
 
+    /** The lowest and highest y of path (plot, spectrum) over each of `slices` equal parts of
+        the plot's width, each part counting the points next to it so that the segments crossing
+        its edges are inside. Allocates nothing.
+    */
+    void extents (juce::Rectangle<float> plot, const Bins& spectrum, float* tops, float* bottoms, int slices) const noexcept;
+
     /** The smoothed level in dB at f Hz, as the path draws it. */
     float smoothedDb (const Bins& spectrum, double hz) const noexcept;
 
@@ -62,6 +68,10 @@ private:
     std::array<float, (size_t) size> window;
     std::array<float, (size_t) (2 * size)> work;
     mutable Bins power;   ///< the path's spectrum as power, so each bin is converted once
+
+    /** Calls point (x, y) for each point of the path, left to right. */
+    template <typename PointFn>
+    void forEachPoint (juce::Rectangle<float> plot, const Bins& spectrum, PointFn&& point) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Spectrum)
 };

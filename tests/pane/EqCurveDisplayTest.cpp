@@ -284,3 +284,71 @@ TEST_F (EqDisplay, AirNodeSitsAtItsChoiceAndDraggingToAChoiceSelectsIt)
     setAirIndex (5);
     EXPECT_FLOAT_EQ (eq.nodeArea (air).getCentreX(), eq.plotArea().getRight());
 }
+
+TEST_F (EqDisplay, ATickRepaintsEveryPixelItChangesAndLessThanThePlot)
+{
+    measuredFlatAt (3.0f);
+    FeedBuffers b;
+    juce::Random random (5);
+
+    // Loud noise, then a tick of other noise: the lines move all along the plot.
+    const auto noise = [&] (float gain)
+    {
+        for (auto& v : b.pre)
+            v = gain * (random.nextFloat() - 0.5f);
+
+        // The output 20 dB down, so that the two lines lie apart.
+        for (size_t i = 0; i < b.post.size(); ++i)
+            b.post[i] = 0.1f * b.pre[i];
+    };
+
+    for (int i = 0; i < 5; ++i)
+    {
+        noise (1.0f);
+        eq.feed (b.feed());
+    }
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto before = product.paint (scale);
+
+        auto* recorder = new facetest::RepaintRecorder();
+        eq.setCachedComponentImage (recorder);
+        recorder->clear();
+        noise (0.3f + 0.5f * random.nextFloat());
+        eq.feed (b.feed());
+        auto dirty = recorder->areas;
+        eq.setCachedComponentImage (nullptr);
+        dirty.offsetAll (eq.getPosition());
+
+        const auto after = product.paint (scale);
+        int changed = 0, outside = 0;
+
+        for (int y = 0; y < after.getHeight(); ++y)
+        {
+            for (int x = 0; x < after.getWidth(); ++x)
+            {
+                if (before.getPixelAt (x, y) == after.getPixelAt (x, y))
+                    continue;
+
+                ++changed;
+                const auto at = juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f) / scale;
+
+                if (! dirty.containsPoint (at.toInt()))
+                    ++outside;
+            }
+        }
+
+        EXPECT_GT (changed, 1000);
+        EXPECT_EQ (outside, 0) << "of " << changed << " changed pixels";
+
+        const auto plot = eq.plotArea();
+        int dirtyArea = 0;
+
+        for (const auto& r : dirty)
+            dirtyArea += r.getWidth() * r.getHeight();
+
+        EXPECT_LT ((float) dirtyArea, 0.8f * plot.getWidth() * plot.getHeight());
+    }
+}

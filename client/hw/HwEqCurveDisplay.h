@@ -109,8 +109,9 @@ private:
     std::vector<juce::RangedAudioParameter*> gestures;
 
     // Where the spectrum lines were last drawn, per slice of the plot: a fed tick repaints
-    // only the band between the old and the new lines, as below them nothing changes.
-    static constexpr int slices = 24;
+    // only the band between the old and the new lines, as below them nothing changes. A window
+    // blits each rectangle on its own: a dozen slices cost less than finer ones.
+    static constexpr int slices = 12;
     std::array<float, slices> shownTop {}, shownBottom {}, newTop {}, newBottom {};
     juce::Rectangle<float> shownPlot;
 

@@ -81,7 +81,7 @@ COMPONENTS = [
                "(pslextensions) are in the public domain."),
     ("LV2 headers (as carried by JUCE)", "ISC",
      lambda: "Copyright (c) 2006-2022 Steve Harris, David Robillard and the LV2 authors.\n\n"
-             "The LV2 build of the plug-in compiles in the LV2 specification's headers.\n\n"
+             "The LV2 build of the plug-in compiles in the LV2 headers published at lv2plug.in.\n\n"
              + dep5_licence("juce-modules-source", "ISC")),
     ("JSON for Modern C++ (nlohmann/json)", "MIT",
      lambda: "Copyright (c) 2013-2022 Niels Lohmann <https://nlohmann.me>.\n"

@@ -4,6 +4,7 @@
 #include <HwProcessor.h>
 #include <Unit.h>
 
+#include <TemporaryHome.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,32 +16,7 @@ namespace editortest
 
 using namespace brisko::hw;
 
-/** Points HOME (and so the documents folder) at a fresh temporary folder while alive. */
-struct TemporaryHome
-{
-    TemporaryHome()
-    {
-        if (const auto* home = std::getenv ("HOME"))
-            previous = home;
-
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brisko-editor", {}, false);
-        root.createDirectory();
-        ::setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryHome()
-    {
-        if (previous.isNotEmpty())
-            ::setenv ("HOME", previous.toRawUTF8(), 1);
-        else
-            ::unsetenv ("HOME");
-
-        root.deleteRecursively();
-    }
-
-    juce::String previous;
-    juce::File root;
-};
+using brisko::test::TemporaryHome;
 
 /** The product with nothing for the analysis pane: no displays, and the level trim given a
     knob on the faceplate (a copy of the SUB knob), so no parameter is left off the panel.

@@ -2,6 +2,7 @@
 #include <HwProcessor.h>
 #include <Unit.h>
 
+#include <TemporaryHome.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,35 +16,7 @@ using brisko::hw::Processor;
 
 namespace
 {
-/** Points HOME (and so the documents folder) at a fresh temporary folder for one test. */
-struct TemporaryHome
-{
-    TemporaryHome()
-    {
-        if (const auto* home = std::getenv ("HOME"))
-            previous = home;
-
-        // ctest runs test cases as processes side by side: the name carries this process's id,
-        // or two could pick the same free name at once.
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("brisko-presets-" + juce::String ((int) ::getpid()), {}, false);
-        root.createDirectory();
-        ::setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryHome()
-    {
-        if (previous.isNotEmpty())
-            ::setenv ("HOME", previous.toRawUTF8(), 1);
-        else
-            ::unsetenv ("HOME");
-
-        root.deleteRecursively();
-    }
-
-    juce::String previous;
-    juce::File root;
-};
+using brisko::test::TemporaryHome;
 
 /** Limits the size of files this process may write, as a full disk would. */
 struct FileSizeLimit

@@ -4,6 +4,8 @@
 // memory with the editor open and closed, and its CPU use with the analysis pane open and closed.
 // editor_probe [seconds] [noise amplitude, 0.001 by default]
 
+#include "ProcessStats.h"
+
 #include <HwEditor.h>
 #include <HwProcessor.h>
 #include <Unit.h>
@@ -25,21 +27,8 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace
 {
 
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1e-6
-           + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec * 1e-6;
-}
-
-double residentMegabytes()
-{
-    std::ifstream statm ("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return (double) resident * (double) getpagesize() / (1024.0 * 1024.0);
-}
+using brisko::bench::cpuSeconds;
+using brisko::bench::residentMegabytes;
 
 /** Plays noise (-60 dBFS peak by default) in 512-sample blocks at 48 kHz, in real time. */
 class Player : public juce::Thread

@@ -7,6 +7,8 @@
 // The frame is seen on the X server itself: the host window is filled with a colour the editor
 // never draws, and the probe polls pixels spread over the editor's area until none shows it.
 
+#include "ProcessStats.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <X11/Xlib.h>
@@ -29,21 +31,8 @@ namespace
 
 const juce::Colour marker { 0xffff00ff };
 
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1e-6
-           + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec * 1e-6;
-}
-
-double residentMegabytes()
-{
-    std::ifstream statm ("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return (double) resident * (double) getpagesize() / (1024.0 * 1024.0);
-}
+using brisko::bench::cpuSeconds;
+using brisko::bench::residentMegabytes;
 
 void runFor (int ms)
 {

@@ -5,6 +5,7 @@
 #include "Scenario.h"
 
 #include <AudioCompare.h>
+#include <TemporaryFolder.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,9 +24,8 @@ void isolateFromInstalledPlugins()
 {
     static const auto home = []
     {
-        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("hosted-lv2-home");
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        auto folder = std::make_unique<TemporaryFolder> ("hosted-lv2-home");
+        setenv ("HOME", folder->folder.getFullPathName().toRawUTF8(), 1);
         return folder;
     }();
     juce::ignoreUnused (home);

@@ -1,27 +1,20 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "TemporaryFolder.h"
 
 #include <cstdlib>
-#include <unistd.h>
 
 namespace brisko::test
 {
 
-/** Points HOME (and so the documents folder) at a fresh temporary folder while alive. ctest runs
-    test cases as processes side by side: the folder's name carries this process's id, or two
-    could pick the same free name at once.
-*/
+/** Points HOME (and so the documents folder) at a fresh temporary folder while alive. */
 struct TemporaryHome
 {
     TemporaryHome()
     {
-        if (const auto* home = std::getenv ("HOME"))
-            previous = home;
+        if (const auto* value = std::getenv ("HOME"))
+            previous = value;
 
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("brisko-home-" + juce::String ((int) ::getpid()), {}, false);
-        root.createDirectory();
         ::setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
     }
 
@@ -31,12 +24,11 @@ struct TemporaryHome
             ::setenv ("HOME", previous.toRawUTF8(), 1);
         else
             ::unsetenv ("HOME");
-
-        root.deleteRecursively();
     }
 
     juce::String previous;
-    juce::File root;
+    TemporaryFolder home { "brisko-home" };
+    const juce::File& root = home.folder;
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryHome)
 };

@@ -1,5 +1,7 @@
 #include "UpdateCheckFixture.h"
 
+#include <TemporaryFolder.h>
+
 using namespace brisko::update;
 using namespace brisko::update::test;
 
@@ -378,9 +380,8 @@ TEST_F (Check, CheckingAgainDuringADownloadOnlyBringsTheCardBack)
 
 TEST_F (Check, ARefusedFileOutsideTheDownloadAreaKeepsItsFolder)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("brisko-not-a-download", "", false);
-    ASSERT_TRUE (folder.createDirectory());
+    const brisko::test::TemporaryFolder folder { "brisko-not-a-download" };
+    ASSERT_TRUE (folder.isValid());
     const auto file = folder.getChildFile ("installer.deb");
     ASSERT_TRUE (file.replaceWithText ("not the signed bytes"));
 
@@ -396,7 +397,6 @@ TEST_F (Check, ARefusedFileOutsideTheDownloadAreaKeepsItsFolder)
     EXPECT_EQ (checker->getTitle(), "The download could not be verified");
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_TRUE (launchedFiles().isEmpty());
-    folder.deleteRecursively (false);
 }
 
 TEST_F (Check, ResultsOfAReplacedWorkerAreDropped)

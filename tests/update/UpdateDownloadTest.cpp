@@ -1,5 +1,7 @@
 #include "UpdateTestLists.h"
 
+#include <TemporaryFolder.h>
+
 #if JUCE_LINUX
  #include <gnu/libc-version.h>
 #endif
@@ -11,10 +13,8 @@ namespace
 
 struct DownloadFolders : ::testing::Test
 {
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("brisko-update-folders", "", false);
-
-    ~DownloadFolders() override     { root.deleteRecursively (false); }
+    brisko::test::TemporaryFolder temporary { "brisko-update-folders" };
+    const juce::File& root = temporary.folder;
 };
 
 } // namespace

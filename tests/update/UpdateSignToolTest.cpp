@@ -1,5 +1,7 @@
 #include "UpdateTestLists.h"
 
+#include <TemporaryFolder.h>
+
 #include <sys/stat.h>
 
 using namespace brisko::update;
@@ -47,12 +49,11 @@ PublicKey publicKeyIn (const juce::String& output)
 class UpdateSignTool : public ::testing::Test
 {
 protected:
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("brisko-update-sign-test", "", false);
+    brisko::test::TemporaryFolder temporary { "brisko-update-sign-test" };
+    const juce::File& folder = temporary.folder;
     juce::File secret = folder.getChildFile ("signing.key");
 
-    void SetUp() override       { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override    { folder.deleteRecursively(); }
+    void SetUp() override       { ASSERT_TRUE (temporary.isValid()); }
 };
 
 TEST_F (UpdateSignTool, SignedListsOpenWithTheGeneratedKey)

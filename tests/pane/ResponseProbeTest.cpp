@@ -115,13 +115,15 @@ TEST (ResponseProbeWorker, NewerRequestStopsTheRunningOneAndOnlyItsResultIsDeliv
         juce::Thread::sleep (1);
 
     // The second request is bypassed, so its result is the flat line and needs no blocks.
+    // The block in progress when it arrives may finish, and one more may start as it is posted.
+    const auto atRequest = blocks.load();
     probe.request ({ 1.0f }, 48000.0, true);
     ResponseProbe::Result r;
     ASSERT_TRUE (waitForResult (probe, r));
     EXPECT_EQ (r, ResponseProbe::flat());
 
     const auto stoppedAt = blocks.load();
-    EXPECT_LT (stoppedAt, 10);
+    EXPECT_LE (stoppedAt - atRequest, 2);
     juce::Thread::sleep (30);
     EXPECT_EQ (blocks.load(), stoppedAt);
     EXPECT_FALSE (probe.take (r));
@@ -141,9 +143,10 @@ TEST (ResponseProbeWorker, DestroyingWhileMeasuringReturnsAfterAtMostTheBlockInP
         juce::Thread::sleep (1);
 
     EXPECT_TRUE (probe->status().busy);
+    // The block in progress finishes; one more may have started between reading and resetting.
     const auto before = blocks.load();
     probe.reset();
-    EXPECT_LE (blocks.load() - before, 1);
+    EXPECT_LE (blocks.load() - before, 2);
 }
 
 TEST (ResponseProbeWorker, ThreadStartsWithTheFirstRequest)

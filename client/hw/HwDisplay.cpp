@@ -66,6 +66,21 @@ void Display::paint (juce::Graphics& g)
     paintGlass (g, glass());
 }
 
+bool Display::fillWithUnderlay (juce::Graphics& g, const juce::Path& path) const
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! backdropPainted || ! underlay.image.isValid() || underlay.scale != scale)
+        return false;
+
+    // Placed as the pane places its background, so whole device pixels copy across.
+    const auto at = underlay.origin.toFloat() / scale - getPosition().toFloat();
+    juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (path);
+    g.drawImageTransformed (underlay.image, juce::AffineTransform::scale (1.0f / scale).translated (at));
+    return true;
+}
+
 void Display::drawGridLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                              juce::Justification justification) const
 {

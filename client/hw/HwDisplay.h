@@ -49,6 +49,31 @@ public:
     */
     virtual void paintBackdrop (juce::Graphics&, juce::Rectangle<float> /*glass*/) {}
 
+    /** Where the display fills a fixed paint over its backdrop under a changing outline (a
+        spectrum's area), in local coordinates; empty for none. The pane then keeps a copy of
+        its background there with paintUnderlay over it, and the display copies pixels from it
+        through the outline instead of blending the paint again on every repaint.
+    */
+    virtual juce::Rectangle<float> underlayArea() const { return {}; }
+
+    /** Paints the fixed paint over underlayArea(), on top of the backdrop. */
+    virtual void paintUnderlay (juce::Graphics&) {}
+
+    /** The pane's copy for underlayArea(): device pixels, their top left in the pane's device
+        coordinates, and the scale they were made at.
+    */
+    struct Underlay
+    {
+        juce::Image image;
+        juce::Point<int> origin;
+        float scale = 0.0f;
+    };
+
+    /** Fills path with the underlay where the pane made one at this context's scale, and
+        returns false (painting nothing) where it did not.
+    */
+    bool fillWithUnderlay (juce::Graphics& g, const juce::Path& path) const;
+
     /** Text on the right of the title row; empty for none. */
     virtual juce::String caption() const { return {}; }
 
@@ -69,6 +94,7 @@ public:
 
     bool titled = true;
     bool backdropPainted = false;   ///< the parent paints paintBackdrop into its background
+    Underlay underlay;              ///< set by the parent along with its background
     ViewReader getView;
     ViewWriter setView;
     ParamFinder findParam;

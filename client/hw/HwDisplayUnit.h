@@ -139,6 +139,8 @@ private:
     juce::Image background;
     float backgroundScale = 0.0f;
 
+    Display::Underlay makeUnderlay (Display&, float scale) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DisplayUnit)
 };
 

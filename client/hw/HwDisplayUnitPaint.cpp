@@ -37,11 +37,35 @@ void DisplayUnit::paint (juce::Graphics& g)
             bg.reduceClipRegion (d->getLocalBounds());
             d->paintBackdrop (bg, d->glass());
         }
+
+        for (auto& d : displays)
+            d->underlay = makeUnderlay (*d, scale);
     }
 
     g.drawImageTransformed (background, juce::AffineTransform::scale (1.0f / scale));
     paintTraceKeys (g);
     paintStrip (g);
+}
+
+Display::Underlay DisplayUnit::makeUnderlay (Display& d, float scale) const
+{
+    const auto area = d.underlayArea();
+
+    if (area.isEmpty())
+        return {};
+
+    const auto pixels = ((area + d.getPosition().toFloat()) * scale).getSmallestIntegerContainer()
+                            .getIntersection (background.getBounds());
+
+    if (pixels.isEmpty())
+        return {};
+
+    Display::Underlay u { background.getClippedImage (pixels).createCopy(), pixels.getPosition(), scale };
+    juce::Graphics g (u.image);
+    g.addTransform (juce::AffineTransform::scale (scale).translated (-pixels.toFloat().getPosition()));
+    g.setOrigin (d.getPosition());
+    d.paintUnderlay (g);
+    return u;
 }
 
 void DisplayUnit::paintBody (juce::Graphics& g)

@@ -34,6 +34,8 @@ public:
     TraceKeys traceKeys() const override;
     void paintGlass (juce::Graphics& g, juce::Rectangle<float> glass) override;
     void paintBackdrop (juce::Graphics& g, juce::Rectangle<float> glass) override;
+    juce::Rectangle<float> underlayArea() const override;
+    void paintUnderlay (juce::Graphics& g) override;
     juce::String caption() const override;
 
     //==============================================================================
@@ -104,7 +106,23 @@ private:
     void paintCurve (juce::Graphics&);
     void paintNodes (juce::Graphics&);
     void paintCards (juce::Graphics&, juce::Rectangle<float> strip);
+    void paintCardBoxes (juce::Graphics&, juce::Rectangle<float> strip);
+    juce::ColourGradient postGradient (juce::Rectangle<float> plot) const;
+    juce::Rectangle<float> cardArea (juce::Rectangle<float> strip, int index) const;
     void endGestures();
+
+    /** The curve's fill and strokes, made again only when the curve, the plot or the scale
+        changes: stroking is most of the curve's cost, and a tick repaints the plot for the spectra.
+    */
+    struct CurvePaths
+    {
+        Curve curve;
+        juce::Rectangle<float> plot;
+        float rangeDb = 0.0f, scale = 0.0f;
+        juce::Path area, halo, line;
+    };
+
+    CurvePaths curvePaths;
 
     std::vector<juce::RangedAudioParameter*> gestures;
 

@@ -10,6 +10,9 @@ void EqCurveDisplay::paintBackdrop (juce::Graphics& g, juce::Rectangle<float> gl
     const auto plot = plotArea();
     paintLegend (g, glassArea, plot);
     paintGrid (g, plot);
+
+    if (const auto strip = stripArea(); ! strip.isEmpty())
+        paintCardBoxes (g, strip);
 }
 
 void EqCurveDisplay::paintGlass (juce::Graphics& g, juce::Rectangle<float>)
@@ -89,6 +92,24 @@ void EqCurveDisplay::paintGrid (juce::Graphics& g, juce::Rectangle<float> plot)
                     juce::Justification::centredLeft, false);
 }
 
+juce::ColourGradient EqCurveDisplay::postGradient (juce::Rectangle<float> plot) const
+{
+    const auto& theme = lookAndFeel.theme;
+    return juce::ColourGradient::vertical (theme.traceB.withAlpha (0.42f), plot.getY(), theme.traceB.withAlpha (0.06f), plot.getBottom());
+}
+
+juce::Rectangle<float> EqCurveDisplay::underlayArea() const
+{
+    return plotArea();
+}
+
+void EqCurveDisplay::paintUnderlay (juce::Graphics& g)
+{
+    const auto plot = plotArea();
+    g.setGradientFill (postGradient (plot));
+    g.fillRect (plot);
+}
+
 void EqCurveDisplay::paintSpectra (juce::Graphics& g, juce::Rectangle<float> plot)
 {
     if (! spectrum.haveSpectrum)
@@ -103,9 +124,13 @@ void EqCurveDisplay::paintSpectra (juce::Graphics& g, juce::Rectangle<float> plo
         area.lineTo (plot.getBottomRight());
         area.lineTo (plot.getBottomLeft());
         area.closeSubPath();
-        g.setGradientFill (juce::ColourGradient::vertical (theme.traceB.withAlpha (0.42f), plot.getY(),
-                                                           theme.traceB.withAlpha (0.06f), plot.getBottom()));
-        g.fillPath (area);
+
+        if (! fillWithUnderlay (g, area))
+        {
+            g.setGradientFill (postGradient (plot));
+            g.fillPath (area);
+        }
+
         g.setColour (theme.traceB.interpolatedWith (juce::Colours::white, 0.55f).withAlpha (0.55f));
         g.strokePath (line, juce::PathStrokeType (0.8f));
     }
@@ -127,29 +152,47 @@ void EqCurveDisplay::paintCurve (juce::Graphics& g)
         return;
 
     const auto& theme = lookAndFeel.theme;
-    juce::Path line;
+    const auto plot = plotArea();
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    auto& c = curvePaths;
 
-    line.startNewSubPath (xFor (measured.front().first), yFor (measured.front().second));
-
-    for (size_t i = 1; i < measured.size(); ++i)
-        line.lineTo (xFor (measured[i].first), yFor (measured[i].second));
-
-    auto area = line;
-    area.lineTo (xFor (measured.back().first), yFor (0.0f));
-    area.lineTo (xFor (measured.front().first), yFor (0.0f));
-    area.closeSubPath();
-    g.setColour (theme.traceA.withAlpha (0.1f));
-    g.fillPath (area);
-
-    const auto stroke = [&] (float width)
+    if (c.curve != measured || c.plot != plot || c.rangeDb != rangeDb || c.scale != scale)
     {
-        return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    };
+        c.curve = measured;
+        c.plot = plot;
+        c.rangeDb = rangeDb;
+        c.scale = scale;
 
+        juce::Path line;
+        line.preallocateSpace (3 * (int) measured.size());
+        line.startNewSubPath (xFor (measured.front().first), yFor (measured.front().second));
+
+        for (size_t i = 1; i < measured.size(); ++i)
+            line.lineTo (xFor (measured[i].first), yFor (measured[i].second));
+
+        c.area = line;
+        c.area.lineTo (xFor (measured.back().first), yFor (0.0f));
+        c.area.lineTo (xFor (measured.front().first), yFor (0.0f));
+        c.area.closeSubPath();
+
+        // As Graphics::strokePath makes them, with the context's accuracy for the round joints.
+        const auto stroke = [&] (float width, juce::Path& out)
+        {
+            out.clear();
+            juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+                .createStrokedPath (out, line, {}, scale);
+        };
+
+        stroke (5.0f, c.halo);
+        stroke (2.1f, c.line);
+    }
+
+    g.setColour (theme.traceA.withAlpha (0.1f));
+    g.fillPath (c.area);
     g.setColour (theme.traceA.withAlpha (0.22f));
-    g.strokePath (line, stroke (5.0f));
+    g.fillPath (c.halo);
     g.setColour (theme.traceA);
-    g.strokePath (line, stroke (2.1f));
+    g.fillPath (c.line);
 }
 
 void EqCurveDisplay::paintNodes (juce::Graphics& g)
@@ -193,22 +236,37 @@ void EqCurveDisplay::paintNodes (juce::Graphics& g)
     }
 }
 
-void EqCurveDisplay::paintCards (juce::Graphics& g, juce::Rectangle<float> strip)
+juce::Rectangle<float> EqCurveDisplay::cardArea (juce::Rectangle<float> strip, int i) const
 {
-    const auto& theme = lookAndFeel.theme;
     const auto n = (int) bands.size();
     const auto c = (strip.getWidth() - 8.0f * (float) n) / (float) n;
+    return { strip.getX() + 4.0f + (float) i * (c + 8.0f), strip.getY(), juce::jmax (0.0f, c), strip.getHeight() };
+}
 
-    for (int i = 0; i < n; ++i)
+// The boxes never change: they go into the pane's cached background, and a repaint only
+// writes the cards' texts and rings.
+void EqCurveDisplay::paintCardBoxes (juce::Graphics& g, juce::Rectangle<float> strip)
+{
+    for (int i = 0; i < (int) bands.size(); ++i)
     {
-        const auto& band = bands[(size_t) i];
-        const auto a = bandIn (i) ? 1.0f : 0.4f;
-        const juce::Rectangle<float> card (strip.getX() + 4.0f + (float) i * (c + 8.0f), strip.getY(), juce::jmax (0.0f, c), strip.getHeight());
-
+        const auto card = cardArea (strip, i);
         g.setColour (juce::Colours::white.withAlpha (0.02f));
         g.fillRoundedRectangle (card, 7.0f);
         g.setColour (juce::Colours::white.withAlpha (0.07f));
         g.drawRoundedRectangle (card.reduced (0.5f), 7.0f, 1.0f);
+    }
+}
+
+void EqCurveDisplay::paintCards (juce::Graphics& g, juce::Rectangle<float> strip)
+{
+    const auto& theme = lookAndFeel.theme;
+
+    for (int i = 0; i < (int) bands.size(); ++i)
+    {
+        const auto& band = bands[(size_t) i];
+        const auto a = bandIn (i) ? 1.0f : 0.4f;
+        const auto card = cardArea (strip, i);
+        const auto c = card.getWidth();
 
         const auto ring = juce::Rectangle<float> (20.6f, 20.6f).withCentre ({ card.getX() + 24.0f, strip.getCentreY() });
         g.setColour (band.colour.withAlpha (a));

@@ -262,3 +262,55 @@ TEST (DisplayPane, WaitingAgainForTheSameSettingsFindsTheCurveAlreadyShown)
     ASSERT_TRUE (p.pane.waitForCurve (10000));
     EXPECT_TRUE (p.pane.waitForCurve (0));
 }
+
+TEST (DisplayPane, SpectrumAreaCopiedFromTheUnderlayLooksAsBlendingIt)
+{
+    ProductPane p;
+    p.param ("band40").setValueNotifyingHost (1.0f);
+    ASSERT_TRUE (p.pane.waitForCurve (10000));
+
+    FeedBuffers b;
+    juce::Random random (11);
+
+    for (auto& v : b.post)
+        v = random.nextFloat() - 0.5f;
+
+    b.pre = b.post;
+
+    for (int i = 0; i < 4; ++i)
+        p.pane.feed (b.feed());
+
+    auto& eq = p.eq();
+
+    for (const auto scale : { 1.0f, 2.0f, 1.5f })
+    {
+        const auto copied = p.paint (scale);
+        ASSERT_TRUE (eq.underlay.image.isValid()) << scale;
+        EXPECT_EQ (eq.underlay.scale, scale);
+
+        // Without the copy the display blends the gradient itself.
+        const auto made = eq.underlay;
+        eq.underlay = {};
+        const auto blended = p.paint (scale);
+        eq.underlay = made;
+
+        auto worst = 0;
+        auto inside = 0;
+        const auto plot = ((eq.plotArea() + eq.getPosition().toFloat()) * scale).getSmallestIntegerContainer();
+
+        for (int y = plot.getY(); y < plot.getBottom(); y += 2)
+        {
+            for (int x = plot.getX(); x < plot.getRight(); x += 2)
+            {
+                const auto a = copied.getPixelAt (x, y), c = blended.getPixelAt (x, y);
+                worst = juce::jmax (worst, std::abs (a.getRed() - c.getRed()), std::abs (a.getGreen() - c.getGreen()),
+                                    std::abs (a.getBlue() - c.getBlue()));
+                inside += a != c ? 0 : 1;
+            }
+        }
+
+        // The same pixels but for rounding on the outline's edge.
+        EXPECT_LE (worst, 3) << scale;
+        EXPECT_GT (inside, plot.getWidth() * plot.getHeight() / 4 * 9 / 10) << scale;
+    }
+}

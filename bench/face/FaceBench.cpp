@@ -43,6 +43,33 @@ void fullPaintAfterResize (benchmark::State& state)
 }
 BENCHMARK (fullPaintAfterResize)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 
+/** The first paint after the window grows from 100 % to 200 % (argument 1) or shrinks back
+    (0), with nothing decoded in the image cache: the knobs change between their halved and
+    full strips, and the art is resampled.
+*/
+void paintCrossingScales (benchmark::State& state)
+{
+    Scene scene;
+    scene.apply (Scene::Setting::allFiveLit);
+    const auto growing = state.range (0) != 0;
+    const auto from = growing ? 1.0f : 2.0f, to = growing ? 2.0f : 1.0f;
+    auto before = scene.makeImage (from), after = scene.makeImage (to);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scene.faceplate->resized();
+        scene.paint (before, from);
+        juce::ImageCache::releaseUnusedImages();
+        scene.faceplate->resized();
+        state.ResumeTiming();
+
+        scene.paint (after, to);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (paintCrossingScales)->ArgName ("growing")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
+
 /** One 30 Hz tick: the feed and the repaint of what it marked, at 100 %. Argument 0: the unit
     idles with signal below both lamps; 1: the level crosses both lamps' thresholds every tick.
 */

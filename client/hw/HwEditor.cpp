@@ -1,11 +1,11 @@
 #include "HwEditor.h"
 
 #include "HwFaceBadge.h"
+#include "HwFrameStrip.h"
 #include "HwProcessor.h"
 
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 namespace brisko::hw
 {
@@ -34,7 +34,8 @@ constexpr float tallBaseHeight = 760.0f;
 const juce::String displayOpenKey { "displayOpen" };
 
 /** Decodes the faceplate's images into JUCE's image cache, spread over the machine's cores.
-    Decoding the knob strips is most of a first open; later editors find them in the cache.
+    Decoding is most of a first open; later editors find the images in the cache. Knob strips
+    are left to the faceplate's first paint, which knows the size they are drawn at.
 */
 void decodeFaceImages (const FaceSpec& face, const FaceLayout& layout)
 {
@@ -48,37 +49,11 @@ void decodeFaceImages (const FaceSpec& face, const FaceLayout& layout)
     {
         names.add (c.filmstrip);
         names.add (c.cap);
-
-        if (c.strip.isUsable())
-            names.add (c.strip.image.fromLastOccurrenceOf ("/", false, false));
     }
 
     names.removeEmptyStrings();
     names.removeDuplicates (false);
-
-    if (names.isEmpty())
-        return;
-
-    // The first image is decoded here, so the cache (and its timer) is made on the message thread.
-    const auto workers = (int) juce::jmin (3u, juce::jmax (1u, std::thread::hardware_concurrency()) - 1u);
-    std::atomic<int> next { 0 };
-    face.image (names[next++]);
-
-    const auto decode = [&]
-    {
-        for (auto i = next++; i < names.size(); i = next++)
-            face.image (names[i]);
-    };
-
-    std::vector<std::thread> threads;
-
-    for (int i = 0; i < workers; ++i)
-        threads.emplace_back (decode);
-
-    decode();
-
-    for (auto& t : threads)
-        t.join();
+    decodeInParallel ([&] (const juce::String& name) { face.image (name); }, names);
 }
 
 } // namespace

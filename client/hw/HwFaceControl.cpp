@@ -36,7 +36,7 @@ int bitRange (const juce::RangedAudioParameter& p)
 
 //==============================================================================
 FaceControl::FaceControl (Processor& p, FaceHost& h, const LookAndFeel& lf, const ControlSpec& s,
-                          bool withArt, const ImageLoader& loadImage)
+                          bool withArt, const ImageLoader& loadImage, const ImageLoader& decodeImage)
     : processor (p), host (h), lookAndFeel (lf), spec (s), hasArt (withArt)
 {
     if (spec.param.isNotEmpty() && ! isViewName (spec.param))
@@ -68,7 +68,8 @@ FaceControl::FaceControl (Processor& p, FaceHost& h, const LookAndFeel& lf, cons
             capImage = loadImage (spec.cap);
 
         if (spec.strip.isUsable())
-            stripImage = loadImage (spec.strip.image.fromLastOccurrenceOf ("/", false, false));
+            frames = FrameStrip (loadImage, decodeImage, spec.strip.image.fromLastOccurrenceOf ("/", false, false),
+                                 spec.strip.count, spec.strip.horizontal, spec.strip.frameSize);
     }
 
     if (spec.type == ControlType::Vu)
@@ -96,7 +97,7 @@ FaceControl::~FaceControl()
 
     filmstripImage = {};
     capImage = {};
-    stripImage = {};
+    frames = {};
     attachment.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include "HwFaceHost.h"
 #include "HwFaceLayout.h"
+#include "HwFrameStrip.h"
 #include "HwLookAndFeel.h"
 #include "HwTaps.h"
 
@@ -32,8 +33,12 @@ public:
     /** Loads an image by name; may be empty. */
     using ImageLoader = std::function<juce::Image (const juce::String&)>;
 
+    /** loadImage gives the unit's images by name; decodeImage, when given, the same decoded
+        outside the image cache, from which the control's halved frame strip is made and shared.
+    */
     FaceControl (Processor& processor, FaceHost& host, const LookAndFeel& lookAndFeel,
-                 const ControlSpec& spec, bool hasArt, const ImageLoader& loadImage);
+                 const ControlSpec& spec, bool hasArt, const ImageLoader& loadImage,
+                 const ImageLoader& decodeImage = {});
     ~FaceControl() override;
 
     //==============================================================================
@@ -123,7 +128,8 @@ public:
     const ControlSpec spec;
     juce::RangedAudioParameter* parameter = nullptr;   ///< not owned; null for view names
     std::unique_ptr<juce::ParameterAttachment> attachment;
-    juce::Image filmstripImage, capImage, stripImage;
+    juce::Image filmstripImage, capImage;
+    FrameStrip frames;                                 ///< the strip of `spec.strip`, sized to the paint
     juce::Image wordmarkImage;                         ///< maker's wordmark on a meter face
     juce::Rectangle<float> wordmarkRect;               ///< art pixels
     bool hasArt = false;

@@ -65,7 +65,14 @@ bool FaceControl::paintFrame (juce::Graphics& g, int index)
 {
     const auto& strip = spec.strip;
 
-    if (stripImage.isNull() || ! strip.isUsable())
+    if (! strip.isUsable())
+        return false;
+
+    const auto area = drawArea();
+    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto& stripImage = frames.forSize ({ area.getWidth() * density, area.getHeight() * density });
+
+    if (stripImage.isNull())
         return false;
 
     const auto frameWidth = strip.horizontal ? stripImage.getWidth() / strip.count : stripImage.getWidth();
@@ -74,7 +81,7 @@ bool FaceControl::paintFrame (juce::Graphics& g, int index)
 
     const auto source = strip.horizontal ? juce::Rectangle<int> (index * frameWidth, 0, frameWidth, frameHeight)
                                          : juce::Rectangle<int> (0, index * frameHeight, frameWidth, frameHeight);
-    drawSection (g, stripImage, source, drawArea());
+    drawSection (g, stripImage, source, area);
     return true;
 }
 
@@ -85,7 +92,7 @@ void FaceControl::paintKnob (juce::Graphics& g, juce::Rectangle<float> bounds)
     const auto& strip = spec.strip;
     const auto p = position();
 
-    if (strip.isUsable() && stripImage.isValid())
+    if (strip.isUsable())
     {
         int frame;
 
@@ -99,8 +106,8 @@ void FaceControl::paintKnob (juce::Graphics& g, juce::Rectangle<float> bounds)
             frame = roundEven ((float) (strip.count - 1) * p);
         }
 
-        paintFrame (g, frame);
-        return;
+        if (paintFrame (g, frame))
+            return;
     }
 
     if (filmstripImage.isValid())
@@ -286,14 +293,13 @@ void FaceControl::paintVu (juce::Graphics& g, juce::Rectangle<float> bounds)
 {
     const auto& strip = spec.strip;
 
-    if (strip.isUsable() && stripImage.isValid())
-    {
-        const auto angle = spec.minAngle + (spec.maxAngle - spec.minAngle) * needle;
-        const auto frame = strip.angleFirst != strip.angleLast
-                               ? roundEven ((float) (strip.count - 1) * (angle - strip.angleFirst) / (strip.angleLast - strip.angleFirst))
-                               : 0;
-        paintFrame (g, frame);
+    const auto angle = spec.minAngle + (spec.maxAngle - spec.minAngle) * needle;
+    const auto frame = strip.angleFirst != strip.angleLast
+                           ? roundEven ((float) (strip.count - 1) * (angle - strip.angleFirst) / (strip.angleLast - strip.angleFirst))
+                           : 0;
 
+    if (paintFrame (g, frame))
+    {
         if (wordmarkImage.isValid() && wordmarkRect.getWidth() > 0.0f && wordmarkRect.getHeight() > 0.0f)
         {
             const auto rect = (wordmarkRect - spec.area().getPosition()) * pixelScale + drawArea().getPosition();

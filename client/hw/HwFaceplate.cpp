@@ -18,34 +18,6 @@ float luminance (juce::Colour c) noexcept
     return 0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue();
 }
 
-/** Half the size, each pixel the mean of four: keeps fine lines of the photograph from
-    aliasing when the art is drawn at a fraction of its size.
-*/
-juce::Image halved (const juce::Image& source)
-{
-    // Premultiplied ARGB: averaging the four bytes of each channel is exact, and transparent
-    // pixels lend no colour.
-    const auto in = source.convertedToFormat (juce::Image::ARGB);
-    const auto w = in.getWidth() / 2, h = in.getHeight() / 2;
-    juce::Image result (juce::Image::ARGB, w, h, false);
-    const juce::Image::BitmapData src (in, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData dst (result, juce::Image::BitmapData::writeOnly);
-
-    for (int y = 0; y < h; ++y)
-    {
-        const auto* top = src.getLinePointer (2 * y);
-        const auto* bottom = src.getLinePointer (2 * y + 1);
-        auto* out = dst.getLinePointer (y);
-
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 4; ++c)
-                out[4 * x + c] = (juce::uint8) ((top[8 * x + c] + top[8 * x + 4 + c] + bottom[8 * x + c]
-                                                 + bottom[8 * x + 4 + c] + 2) / 4);
-    }
-
-    return result;
-}
-
 } // namespace
 
 //==============================================================================
@@ -64,7 +36,7 @@ Faceplate::Faceplate (Processor& p, FaceHost& h, const LookAndFeel& lf, const Fa
         if (spec.type == ControlType::Display)
             continue;
 
-        auto c = std::make_unique<FaceControl> (processor, host, lookAndFeel, spec, art.isValid(), face.image);
+        auto c = std::make_unique<FaceControl> (processor, host, lookAndFeel, spec, art.isValid(), face.image, face.decodeImage);
 
         if (spec.type == ControlType::Vu)
         {
@@ -238,6 +210,7 @@ void Faceplate::resized()
     }
 
     artCache = {};
+    framesDensity = 0.0f;
 }
 
 const juce::Image& Faceplate::scaledArt (float density)
@@ -278,10 +251,45 @@ void Faceplate::paint (juce::Graphics& g)
 
     const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto& cached = scaledArt (density);
+    prepareFrames (density);
 
     if (cached.isValid())
         g.drawImageTransformed (cached, juce::AffineTransform::scale ((float) getWidth() / (float) cached.getWidth(),
                                                                       (float) getHeight() / (float) cached.getHeight()));
+}
+
+void Faceplate::prepareFrames (float density)
+{
+    if (density == framesDensity)
+        return;
+
+    framesDensity = density;
+
+    // Controls changing between full and halved strips would each decode theirs in turn while
+    // painting: ready them all at once, for the image cache to hand out.
+    std::vector<std::pair<FaceControl*, juce::Point<float>>> changing;
+    juce::StringArray names;
+
+    for (const auto& c : controls)
+    {
+        const auto area = c->areaInParent.isEmpty() ? c->getLocalBounds().toFloat() : c->areaInParent;
+        const juce::Point<float> size (area.getWidth() * density, area.getHeight() * density);
+
+        if (c->frames.changesFor (size) && ! names.contains (c->frames.getName()))
+        {
+            changing.emplace_back (c.get(), size);
+            names.add (c->frames.getName());
+        }
+    }
+
+    if (names.size() < 2)
+        return;
+
+    decodeInParallel ([&] (const juce::String& name)
+    {
+        const auto& [control, size] = changing[(size_t) names.indexOf (name)];
+        control->frames.warmFor (size);
+    }, names);
 }
 
 void Faceplate::paintOverChildren (juce::Graphics& g)

@@ -71,10 +71,12 @@ private:
     void paintZones (juce::Graphics&);
     void paintLegends (juce::Graphics&, float k);
     const juce::Image& scaledArt (float pixelDensity);
+    void prepareFrames (float pixelDensity);
 
     std::vector<FaceControl*> controlPointers;
     juce::Image artCache;              ///< art and lettering at the size last painted
     float artCacheDensity = 0.0f;
+    float framesDensity = 0.0f;        ///< the density the controls' strips were last readied for
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Faceplate)
 };

@@ -115,7 +115,8 @@ struct FaceSpec
 
     std::map<juce::String, Binding> bindings;
     juce::String controlsJson;
-    std::function<juce::Image (const juce::String&)> image;
+    std::function<juce::Image (const juce::String&)> image;         ///< by file name, through the image cache
+    std::function<juce::Image (const juce::String&)> decodeImage;   ///< the same decoded afresh; may be empty
     std::vector<DisplayKind> displays;
     juce::String themeJson;
     std::vector<EqBand> eqBands;

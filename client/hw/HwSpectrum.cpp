@@ -93,6 +93,41 @@ float Spectrum::yFor (juce::Rectangle<float> plot, float dB) noexcept
     return plot.getY() + juce::jlimit (0.0f, 1.0f, (-6.0f - dB) / 90.0f) * plot.getHeight();
 }
 
+const std::vector<Spectrum::Point>& Spectrum::pointsFor (juce::Rectangle<float> plot) const
+{
+    if (plot == pointsPlot && sampleRate == pointsRate)
+        return points;
+
+    pointsPlot = plot;
+    pointsRate = sampleRate;
+    points.clear();
+    points.reserve ((size_t) juce::jmax (0.0f, plot.getWidth()) / 2 + 2);
+
+    // The same steps as smoothedDbOfPower, worked out once per point.
+    const auto binWidth = sampleRate / (double) size;
+    const auto add = [&] (float x)
+    {
+        const auto hz = std::pow (10.0, 1.30103 + 3.0 * (double) (x - plot.getX()) / (double) plot.getWidth());
+        Point point { x, {} };
+
+        for (int j = -4; j <= 4; ++j)
+        {
+            const auto p = juce::jlimit (1.0, (double) (bins - 2), hz * std::exp2 ((double) j / 48.0) / binWidth);
+            const auto k = (size_t) p;
+            point.taps[(size_t) (j + 4)] = { k, p - (double) k };
+        }
+
+        points.push_back (point);
+    };
+
+    add (plot.getX());
+
+    for (auto x = plot.getX() + 2.0f; x <= plot.getRight(); x += 2.0f)
+        add (x);
+
+    return points;
+}
+
 template <typename PointFn>
 void Spectrum::forEachPoint (juce::Rectangle<float> plot, const Bins& s, PointFn&& point) const
 {
@@ -102,16 +137,15 @@ void Spectrum::forEachPoint (juce::Rectangle<float> plot, const Bins& s, PointFn
     for (size_t k = 0; k < (size_t) used; ++k)
         power[k] = std::pow (10.0f, s[k] / 10.0f);
 
-    const auto at = [&] (float x)
+    for (const auto& p : pointsFor (plot))
     {
-        const auto hz = std::pow (10.0, 1.30103 + 3.0 * (double) (x - plot.getX()) / (double) plot.getWidth());
-        point (x, yFor (plot, smoothedDbOfPower (power, hz)));
-    };
+        double sum = 0.0;
 
-    at (plot.getX());
+        for (const auto& [k, q] : p.taps)
+            sum += (1.0 - q) * (double) power[k] + q * (double) power[k + 1];
 
-    for (auto x = plot.getX() + 2.0f; x <= plot.getRight(); x += 2.0f)
-        at (x);
+        point (p.x, yFor (plot, (float) (10.0 * std::log10 (juce::jmax (sum / 9.0, 1.0e-14)))));
+    }
 }
 
 juce::Path Spectrum::path (juce::Rectangle<float> plot, const Bins& s) const

@@ -6,6 +6,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace brisko::hw
 {
@@ -68,6 +70,21 @@ private:
     std::array<float, (size_t) size> window;
     std::array<float, (size_t) (2 * size)> work;
     mutable Bins power;   ///< the path's spectrum as power, so each bin is converted once
+
+    /** One point of the path: its x and the bins (and weights) its nine taps read. Made again
+        only when the plot or the rate changes, so a tick finds them ready.
+    */
+    struct Point
+    {
+        float x;
+        std::array<std::pair<size_t, double>, 9> taps;
+    };
+
+    mutable std::vector<Point> points;
+    mutable juce::Rectangle<float> pointsPlot;
+    mutable double pointsRate = 0.0;
+
+    const std::vector<Point>& pointsFor (juce::Rectangle<float> plot) const;
 
     /** Calls point (x, y) for each point of the path, left to right. */
     template <typename PointFn>

@@ -194,7 +194,7 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         }
         else
         {
-            const auto sliceMax = std::max (1, (int) scratch.size());
+            const auto sliceMax = (int) scratch.size();
 
             for (int pos = 0; pos < n; pos += sliceMax)
             {
@@ -228,7 +228,9 @@ void Processor::readValues() noexcept
 void Processor::writeDry (const float* left, const float* right, int n) noexcept
 {
     // Only a bypass with latency reads the ring back; without latency it passes the input on.
-    if (dryCapacity == 0 || reportedLatency <= 0)
+    // The model's own figure counts too: it rises blocks before the host is told, and the
+    // ring must hold the input by then.
+    if (dryCapacity == 0 || (reportedLatency <= 0 && audioLatency.load (std::memory_order_relaxed) <= 0))
         return;
 
     // A block longer than the ring leaves only its last dryCapacity samples there.

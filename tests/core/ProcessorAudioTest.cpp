@@ -313,6 +313,58 @@ TEST (ProcessorLatency, AudioThreadLatencyReachesTheHostOnTheTimer)
     EXPECT_EQ (p.getLatencySamples(), 32);
 }
 
+TEST (ProcessorLatency, BypassRightAfterTheLatencyRosePlaysTheRealInput)
+{
+    struct Shifting : test::RecordingPort
+    {
+        using RecordingPort::RecordingPort;
+        int latencySamples() const override { return latency; }
+        int latency = 0;
+    };
+
+    test::PortLog log;
+    auto unit = test::makeTestUnit (log);
+    Shifting* port = nullptr;
+    unit.makePort = [&] { auto s = std::make_unique<Shifting> (log); port = s.get(); return s; };
+    Processor p (std::move (unit));
+    p.prepareToPlay (48000.0, 8);
+
+    // The model's latency rises; blocks play on before the host hears of it on the timer.
+    port->latency = 3;
+    juce::AudioBuffer<float> buffer (2, 8);
+    juce::MidiBuffer midi;
+    float next = 1.0f;
+
+    const auto fill = [&]
+    {
+        for (int i = 0; i < 8; ++i, next += 1.0f)
+        {
+            buffer.setSample (0, i, next);
+            buffer.setSample (1, i, -next);
+        }
+    };
+
+    for (int block = 0; block < 3; ++block)
+    {
+        fill();
+        p.processBlock (buffer, midi);
+    }
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+    ASSERT_EQ (p.getLatencySamples(), 3);
+
+    // Bypassed, the first samples are the last three of the input before, not silence.
+    setBypass (p, true);
+    fill();
+    p.processBlock (buffer, midi);
+
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ (buffer.getSample (0, i), (float) (22 + i)) << i;
+        EXPECT_EQ (buffer.getSample (1, i), (float) -(22 + i)) << i;
+    }
+}
+
 TEST (ProcessorRealtime, ProcessBlockAllocatesNothingAndTakesNoLock)
 {
     Processor p (hwvelmeq::makeUnit());

@@ -26,12 +26,7 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     if ((juce::uint64) announced > (juce::uint64) (sizeInBytes - headerBytes))
         return nullptr;
 
-    const auto* text = static_cast<const char*> (data) + headerBytes;
-
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) announced))
-        return nullptr;
-
-    return readXml (juce::String::fromUTF8 (text, (int) announced));
+    return readXml (static_cast<const char*> (data) + headerBytes, (size_t) announced);
 }
 
 juce::ValueTree takeChildren (juce::ValueTree& tree, const juce::Identifier& type)

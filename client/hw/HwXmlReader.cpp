@@ -199,14 +199,23 @@ std::unique_ptr<juce::XmlElement> convert (const pugi::xml_node& element)
 
 std::unique_ptr<juce::XmlElement> readXml (const juce::String& text, int maxDepth)
 {
+    const auto* raw = text.toRawUTF8();
+    return readXml (raw, std::strlen (raw), maxDepth);
+}
+
+std::unique_ptr<juce::XmlElement> readXml (const char* utf8, size_t maxBytes, int maxDepth)
+{
     // No entity expansion, no line-end or attribute white-space changes: what JUCE reads.
     constexpr auto options = pugi::parse_escapes | pugi::parse_cdata | pugi::parse_ws_pcdata | pugi::parse_pi
                            | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment;
 
+    if (utf8 == nullptr)
+        return nullptr;
+
     // Every string below is made from pieces of these bytes (or from character references,
     // which the parser encodes correctly), so checking them once here covers them all.
-    const auto* raw = text.toRawUTF8();
-    const auto size = std::strlen (raw);
+    const auto* raw = utf8;
+    const auto size = strnlen (raw, maxBytes);
 
     if (! isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (raw), size))
         return nullptr;

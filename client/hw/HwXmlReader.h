@@ -27,4 +27,9 @@ constexpr int maxXmlDepth = 256;
 */
 std::unique_ptr<juce::XmlElement> readXml (const juce::String& text, int maxDepth = maxXmlDepth);
 
+/** The same from UTF-8 bytes, up to maxBytes or the first NUL: for bytes from outside, which are
+    checked before any juce::String is made of them.
+*/
+std::unique_ptr<juce::XmlElement> readXml (const char* utf8, size_t maxBytes, int maxDepth = maxXmlDepth);
+
 } // namespace brisko::hw

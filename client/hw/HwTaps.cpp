@@ -1,5 +1,7 @@
 #include "HwTaps.h"
 
+#include "HwCpu.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -49,12 +51,6 @@ __attribute__ ((target ("avx"))) int peakAndSumWide (const float* x, int n, floa
     s = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     return i;
 }
-
-const bool avxPresent = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-}();
 #endif
 
 void peakAndSumOfSquares (const float* x, int n, float& peak, double& sum) noexcept
@@ -64,7 +60,7 @@ void peakAndSumOfSquares (const float* x, int n, float& peak, double& sum) noexc
     double s = 0.0;
 
    #if defined(__SSE2__)
-    if (avxPresent)
+    if (hasAvx())
         i = peakAndSumWide (x, n, p, s);
 
     const auto absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));

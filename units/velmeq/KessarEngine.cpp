@@ -1,6 +1,8 @@
 #include "KessarEngine.h"
 #include "KessarEngineWide.h"
 
+#include <HwCpu.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -88,16 +90,7 @@ namespace
     }
 
    #if defined(__SSE2__)
-    /** AVX is checked once at start-up (CPU and operating system support). */
-    bool detectWideVectors() noexcept
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx");
-    }
-
-    const bool wideVectorsPresent = detectWideVectors();
-
-    bool hasWideVectors() noexcept { return wideVectorsPresent; }
+    bool hasWideVectors() noexcept { return brisko::hw::hasAvx(); }
    #endif
 
     // Offsets of the five lattice values of a section inside the coefficient vector.

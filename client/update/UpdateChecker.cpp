@@ -9,7 +9,6 @@ namespace brisko::update
 namespace
 {
     constexpr size_t maximumListBytes = 1048576;
-    constexpr int stopWaitMs = 8000;
     constexpr double progressIntervalMs = 80.0;
 
     const juce::String couldNotCheck = "Couldn't check for updates";
@@ -40,6 +39,7 @@ UpdateChecker::Job::Job (Work w, int g, juce::WeakReference<UpdateChecker> o)
 
 UpdateChecker::Job::~Job()
 {
+    // Cancelling first ends a blocking connect or read, so the wait is short even on a silent server.
     connection.cancel();
     stopThread (-1);
 }
@@ -88,9 +88,6 @@ void UpdateChecker::stopJob()
     if (job == nullptr)
         return;
 
-    job->signalThreadShouldExit();
-    job->connection.cancel();
-    job->waitForThreadToExit (stopWaitMs);
     job.reset();
     ++jobCount;
 }
@@ -107,16 +104,7 @@ void UpdateChecker::post (Job& from, std::function<void (UpdateChecker&)> f)
 
 bool UpdateChecker::urlAllowedForManifest (const juce::String& url, bool allowLoopback)
 {
-    const auto authority = url.fromFirstOccurrenceOf ("://", false, false)
-                              .upToFirstOccurrenceOf ("/", false, false)
-                              .upToFirstOccurrenceOf ("?", false, false)
-                              .upToFirstOccurrenceOf ("#", false, false);
-    auto host = authority.toLowerCase();
-
-    if (host.containsChar (':'))
-        host = host.upToLastOccurrenceOf (":", false, false);
-
-    return urlAllowed (url, juce::StringArray { host }, allowLoopback);
+    return urlAllowed (url, juce::StringArray { hostOf (url) }, allowLoopback);
 }
 
 //==============================================================================
@@ -202,10 +190,9 @@ void UpdateChecker::checkNow()
         if (worker.connection.isCancelled() || worker.threadShouldExit())
             return;
 
-        if (got.error.isNotEmpty() || got.status != 200)
+        if (got.error.isNotEmpty())
         {
-            const auto error = got.error.isNotEmpty() ? got.error : "the update server answered " + juce::String (got.status);
-            post (worker, [error] (UpdateChecker& c)
+            post (worker, [error = got.error] (UpdateChecker& c)
             {
                 c.showNotice (couldNotCheck, "No answer from the update server (" + error + "). Check your internet connection "
                                              "and try again, or get the latest version from the download page.");
@@ -240,10 +227,7 @@ void UpdateChecker::checked (const Verdict& verdict, const juce::String& platfor
     release = verdict.release;
     installer = verdict.installer;
 
-    Version offered;
-    offered.parts = release.version;
-    offered.ok = ! offered.parts.empty();
-    const auto x = offered.toString();
+    const auto x = Version::fromParts (release.version).toString();
     const auto os = osWord (platform);
 
     switch (verdict.kind)
@@ -284,11 +268,8 @@ void UpdateChecker::startDownload()
     state = downloading;
     showCard();
 
-    Version version;
-    version.parts = release.version;
-    version.ok = true;
-
-    startJob ([allowed, wanted = installer, product = productKey, version, platform = platformKey()] (Job& worker)
+    startJob ([allowed, wanted = installer, product = productKey, version = Version::fromParts (release.version),
+               platform = platformKey()] (Job& worker)
     {
         if (! allowed)
         {
@@ -338,7 +319,7 @@ void UpdateChecker::startDownload()
             return;
         }
 
-        if (got.error.isNotEmpty() || got.status != 200)
+        if (got.error.isNotEmpty())
         {
             folder.deleteRecursively (false);
             post (worker, [error = got.error] (UpdateChecker& c)
@@ -351,10 +332,15 @@ void UpdateChecker::startDownload()
 
         post (worker, [] (UpdateChecker& c) { c.state = verifying; c.showCard(); });
 
-        if (! keepIfVerified (file, wanted) || worker.threadShouldExit())
+        if (! keepIfVerified (file, wanted))
+        {
+            post (worker, [] (UpdateChecker& c) { c.hashRefused(); });
+            return;
+        }
+
+        if (worker.threadShouldExit())
         {
             folder.deleteRecursively (false);
-            post (worker, [] (UpdateChecker& c) { c.hashRefused(); });
             return;
         }
 

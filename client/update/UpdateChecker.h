@@ -45,7 +45,7 @@ public:
                    juce::Component& host, juce::LookAndFeel* lookAndFeel,
                    Settings settings = Settings::production());
 
-    /** Stops the worker (waiting up to 8 s), drops queued results and removes the card. */
+    /** Stops the worker (see stopJob), drops queued results and removes the card. */
     ~UpdateChecker() override;
 
     /** Starts a check, or brings back the card of the one running. */
@@ -80,7 +80,9 @@ public:
     /** Stops any running worker, then starts one running work. */
     void startJob (Work work);
 
-    /** Cancels the running worker's connection and waits up to 8 s for it to end. */
+    /** Cancels the running worker's connection, waits for the worker to end and drops its
+        queued results.
+    */
     void stopJob();
 
     /** From the worker: runs f on the message thread, unless the worker was stopped or replaced

@@ -153,9 +153,7 @@ void UpdateChecker::Overlay::configure()
 {
     const auto& release = checker.getRelease();
     const auto n = release.name.isNotEmpty() ? release.name : juce::String ("this plug-in");
-    Version offered;
-    offered.parts = release.version;
-    const auto x = offered.toString();
+    const auto x = Version::fromParts (release.version).toString();
     const auto v = checker.getVersionText();
 
     juce::String title, message, primaryText, secondaryText;
@@ -373,16 +371,10 @@ bool UpdateChecker::Overlay::keyPressed (const juce::KeyPress& key)
     if (key != juce::KeyPress::escapeKey)
         return true;
 
-    const auto state = checker.getState();
-
+    // Checking and downloading always show "Cancel", so Escape stops them through it.
     if (secondary.isVisible())
         checker.secondaryClicked();
-    else if (state == checking || state == downloading)
-    {
-        checker.stopJob();
-        checker.close();
-    }
-    else if (state != verifying)
+    else if (checker.getState() != verifying)
         checker.close();
 
     return true;

@@ -12,4 +12,7 @@ namespace brisko::update
 */
 bool urlAllowed (const juce::String& url, const juce::StringArray& hosts, bool allowLoopback);
 
+/** The lower-case host an address names, without its port; urlAllowed reads the host the same way. */
+juce::String hostOf (const juce::String& url);
+
 } // namespace brisko::update

@@ -43,6 +43,14 @@ Version Version::parse (const juce::String& text)
     return version;
 }
 
+Version Version::fromParts (std::vector<int> parts)
+{
+    Version version;
+    version.ok = ! parts.empty();
+    version.parts = std::move (parts);
+    return version;
+}
+
 int Version::compare (const Version& other) const noexcept
 {
     const auto length = std::max (parts.size(), other.parts.size());

@@ -21,6 +21,9 @@ struct Version
     */
     static Version parse (const juce::String& text);
 
+    /** The version of these components, as an update list gives them; invalid when empty. */
+    static Version fromParts (std::vector<int> parts);
+
     /** Compares component by component, a missing component counting as 0, so 1.0 equals 1.0.0.
         Returns -1 when this is older than other, 1 when newer, 0 when equal.
     */

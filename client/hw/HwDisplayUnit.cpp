@@ -135,6 +135,7 @@ DisplayUnit::DisplayUnit (Processor& p, FaceHost& h, const LookAndFeel& lf,
         control->ink = controlInk (finish);
         control->pixelScale = 1.0f;
         addAndMakeVisible (*control);
+        advancedPointers.push_back (control.get());
         advanced.push_back (std::move (control));
         advancedGroups.add (desc != nullptr ? desc->group : juce::String());
     }

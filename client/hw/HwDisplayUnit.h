@@ -102,6 +102,7 @@ public:
     const LookAndFeel& lookAndFeel;
     std::vector<std::unique_ptr<Display>> displays;
     std::vector<std::unique_ptr<FaceControl>> advanced;
+    std::vector<FaceControl*> advancedPointers;   ///< the same, as the learn marks take them
     juce::String caption;
     juce::Colour finish;
     juce::StringArray advancedGroups;

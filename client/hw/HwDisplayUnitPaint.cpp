@@ -253,13 +253,7 @@ void DisplayUnit::paintOverChildren (juce::Graphics& g)
     if (advanced.empty() || (! host.isLearnMode() && host.armedParam().isEmpty()))
         return;
 
-    std::vector<FaceControl*> controls;
-    controls.reserve (advanced.size());
-
-    for (auto& c : advanced)
-        controls.push_back (c.get());
-
-    paintLearnMarks (g, controls, host, lookAndFeel.theme);
+    paintLearnMarks (g, advancedPointers, host, lookAndFeel.theme);
 }
 
 } // namespace brisko::hw

@@ -30,8 +30,9 @@ constexpr float rackMinHeight = 132.0f;
 // Base height of a tall unit, display open or closed.
 constexpr float tallBaseHeight = 760.0f;
 
-// Made once: the tick reads it thirty times a second.
+// Made once: the tick reads them thirty times a second.
 const juce::String displayOpenKey { "displayOpen" };
+const juce::String midiKey { "MIDI" };
 
 /** Decodes the faceplate's images into JUCE's image cache, spread over the machine's cores.
     Decoding is most of a first open; later editors find the images in the cache. Knob strips
@@ -519,12 +520,13 @@ void Editor::timerCallback()
 
     const auto& learn = processor.getMidiLearn();
 
-    if (learn.state == MidiLearn::listening || learn.learnMode)
-    {
-        faceplate->repaint();
-        display->repaint();
-        menuBar.repaint (menuBar.keyArea ("MIDI").getSmallestIntegerContainer());
-    }
+    // Only the armed control's ring and the MIDI key's lamp pulse; the pane repaints its own
+    // marks from its feed, and a change of learn state repaints everything at once.
+    if (learn.state == MidiLearn::listening)
+        faceplate->repaintLearnMark (learn.armedId);
+
+    if (learn.learnMode)
+        menuBar.repaint (menuBar.keyArea (midiKey).getSmallestIntegerContainer());
 
     refreshInfoBar();
 }

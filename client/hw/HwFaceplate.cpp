@@ -196,6 +196,14 @@ void Faceplate::feed (const UiFeed& f)
         c->feed (f);
 }
 
+void Faceplate::repaintLearnMark (const juce::String& paramId)
+{
+    // The ring is drawn 5 pixels out from the control with a 7-pixel stroke.
+    for (const auto& c : controls)
+        if (c->parameter != nullptr && c->parameter->getParameterID() == paramId)
+            repaint (c->getBoundsInParent().expanded (10));
+}
+
 //==============================================================================
 void Faceplate::resized()
 {

@@ -46,6 +46,9 @@ public:
     /** One editor tick: passes the feed to every control in order. */
     void feed (const UiFeed& feed);
 
+    /** Repaints the pulsing learn ring round the control of this parameter, if it has one. */
+    void repaintLearnMark (const juce::String& paramId);
+
     //==============================================================================
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;

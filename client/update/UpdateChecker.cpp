@@ -39,7 +39,9 @@ UpdateChecker::Job::Job (Work w, int g, juce::WeakReference<UpdateChecker> o)
 
 UpdateChecker::Job::~Job()
 {
-    // Cancelling first ends a blocking connect or read, so the wait is short even on a silent server.
+    // Told to stop before the connection is cancelled, the worker never takes a cancelled read
+    // for a finished one; cancelling ends a blocking connect or read, so the wait is short.
+    signalThreadShouldExit();
     connection.cancel();
     stopThread (-1);
 }

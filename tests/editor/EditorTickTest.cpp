@@ -167,6 +167,29 @@ TEST_F (EditorTick, LearntBannerClearsOnTheFirstTickAfterTwoAndAHalfSeconds)
     EXPECT_TRUE (editor->barSig.endsWith ("|"));
 }
 
+TEST_F (EditorTick, WhileListeningATickRepaintsOnlyThePulsingRing)
+{
+    struct Recorder : juce::CachedComponentImage
+    {
+        juce::RectangleList<int> areas;
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { areas.add ({ 0, 0, 1 << 16, 1 << 16 }); return false; }
+        bool invalidate (const juce::Rectangle<int>& r) override { areas.add (r); return false; }
+        void releaseResources() override {}
+    };
+
+    auto* recorder = new Recorder();
+    editor->faceplate->setCachedComponentImage (recorder);   // owned by the faceplate
+    processor->getMidiLearn().armFor ("band160");   // repaints everything once
+    editor->timerCallback();
+    recorder->areas.clear();
+
+    editor->timerCallback();
+    const auto* knob = editor->faceplate->control ("k160");
+    ASSERT_NE (knob, nullptr);
+    EXPECT_EQ (recorder->areas.getBounds(), knob->getBoundsInParent().expanded (10));
+}
+
 TEST_F (EditorTick, KeyRowSignatureFollowsUndoSlotAndPreset)
 {
     editor->timerCallback();

@@ -64,30 +64,6 @@ bool Spectrum::feed (const UiFeed& f) noexcept
     return changed;
 }
 
-float Spectrum::smoothedDb (const Bins& s, double hz) const noexcept
-{
-    for (size_t k = 0; k < (size_t) bins; ++k)
-        power[k] = std::pow (10.0f, s[k] / 10.0f);
-
-    return smoothedDbOfPower (power, hz);
-}
-
-float Spectrum::smoothedDbOfPower (const Bins& s, double hz) const noexcept
-{
-    const auto binWidth = sampleRate / (double) size;
-    double sum = 0.0;
-
-    for (int j = -4; j <= 4; ++j)
-    {
-        const auto p = juce::jlimit (1.0, (double) (bins - 2), hz * std::exp2 ((double) j / 48.0) / binWidth);
-        const auto k = (size_t) p;
-        const auto q = p - (double) k;
-        sum += (1.0 - q) * (double) s[k] + q * (double) s[k + 1];
-    }
-
-    return (float) (10.0 * std::log10 (juce::jmax (sum / 9.0, 1.0e-14)));
-}
-
 float Spectrum::yFor (juce::Rectangle<float> plot, float dB) noexcept
 {
     return plot.getY() + juce::jlimit (0.0f, 1.0f, (-6.0f - dB) / 90.0f) * plot.getHeight();
@@ -103,7 +79,8 @@ const std::vector<Spectrum::Point>& Spectrum::pointsFor (juce::Rectangle<float> 
     points.clear();
     points.reserve ((size_t) juce::jmax (0.0f, plot.getWidth()) / 2 + 2);
 
-    // The same steps as smoothedDbOfPower, worked out once per point.
+    // Each point is the mean power over nine taps spread evenly across ±1 semitone, read
+    // between bins; the taps depend only on the point's frequency, so they are worked out once.
     const auto binWidth = sampleRate / (double) size;
     const auto add = [&] (float x)
     {

@@ -47,15 +47,9 @@ public:
 
     /** The lowest and highest y of path (plot, spectrum) over each of `slices` equal parts of
         the plot's width, each part counting the points next to it so that the segments crossing
-        its edges are inside. Allocates nothing.
+        its edges are inside. Allocates nothing while the plot and the rate stay the same.
     */
     void extents (juce::Rectangle<float> plot, const Bins& spectrum, float* tops, float* bottoms, int slices) const noexcept;
-
-    /** The smoothed level in dB at f Hz, as the path draws it. */
-    float smoothedDb (const Bins& spectrum, double hz) const noexcept;
-
-    /** The same from bins already turned into power (10^(dB / 10)). */
-    float smoothedDbOfPower (const Bins& power, double hz) const noexcept;
 
     /** The plot y for a level in dB (-6 at the top, -96 at the bottom). */
     static float yFor (juce::Rectangle<float> plot, float dB) noexcept;

@@ -437,14 +437,7 @@ void Editor::drainStream (SampleStream<Taps::streamCapacity>& stream, std::vecto
     const auto capacity = (int) into.capacity();
     const auto n = juce::jmin (stream.numReady(), capacity);
     into.resize ((size_t) n);
-    stream.read (into.data(), n);
-
-    // What does not fit is read and dropped, so the stream starts fresh next tick.
-    float spill[256];
-
-    while (stream.numReady() > 0 && stream.read (spill, (int) std::size (spill)) > 0)
-    {
-    }
+    stream.read (into.data(), n);   // the ring holds fewer samples than `into` can
 }
 
 void Editor::timerCallback()
@@ -465,9 +458,6 @@ void Editor::timerCallback()
     drainStream (taps.inMid, streamPre);
     drainStream (taps.outMid, streamPost);
     drainStream (taps.outSide, streamSide);
-
-    if (streamSide.size() < streamPost.size())
-        streamSide.resize (streamPost.size(), 0.0f);
 
     const auto n = juce::jmin (streamPre.size(), streamPost.size());
 
@@ -541,7 +531,7 @@ Editor::BarInputs Editor::barInputs()
     in.learnState = (int) learn.state;
     in.armed = learn.armedId;
     in.learnMode = learn.learnMode;
-    in.bannerTimed = learn.state == MidiLearn::learnt && juce::Time::getMillisecondCounterHiRes() - learnDoneAt < 2500.0;
+    in.bannerTimed = learntBannerShowing();
     return in;
 }
 

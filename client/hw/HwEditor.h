@@ -200,6 +200,9 @@ public:
     double lastTick = 0.0;
     juce::String barSig;
     double learnDoneAt = 0.0;
+
+    /** True while the key row still shows the mapping just learnt (2.5 s after learning). */
+    bool learntBannerShowing() const;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::Array<juce::File> presetFiles;
     Platform platform;

@@ -47,8 +47,6 @@ enum LearnItem
     learnCancel = 4
 };
 
-constexpr int bannerShowsMs = 2500;
-
 } // namespace
 
 //==============================================================================
@@ -477,7 +475,7 @@ juce::String Editor::learnBanner() const
     if (learn.state == MidiLearn::listening && learn.armedId.isNotEmpty())
         return "Move a MIDI controller for " + nameOf (learn.armedId);
 
-    if (learn.state == MidiLearn::learnt && juce::Time::getMillisecondCounterHiRes() - learnDoneAt < bannerShowsMs)
+    if (learntBannerShowing())
         return nameOf (learn.learntId) + leftArrow + juce::String (learn.learntCc) + " (channel "
                + juce::String (learn.learntChannel) + ")";
 
@@ -485,6 +483,11 @@ juce::String Editor::learnBanner() const
         return "MIDI Learn: click a control, then move a controller";
 
     return {};
+}
+
+bool Editor::learntBannerShowing() const
+{
+    return processor.getMidiLearn().state == MidiLearn::learnt && juce::Time::getMillisecondCounterHiRes() - learnDoneAt < 2500.0;
 }
 
 void Editor::learnStateChanged()

@@ -1,6 +1,7 @@
 #include "HwDisplayUnit.h"
 
 #include "HwEqCurveDisplay.h"
+#include "HwFinish.h"
 #include "HwProcessor.h"
 
 #include <algorithm>
@@ -12,12 +13,6 @@ namespace brisko::hw
 namespace
 {
     bool isViewBinding (const juce::String& name) { return name.startsWith ("view:"); }
-
-    /** Perceived brightness of a colour, 0..1 (Rec. 709 weights). */
-    float perceived (juce::Colour c)
-    {
-        return 0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue();
-    }
 
     constexpr float knobRadius = 15.0f;
     constexpr float leverRadius = 12.0f;
@@ -382,17 +377,17 @@ void DisplayUnit::feed (const UiFeed& f)
 //==============================================================================
 float DisplayUnit::brightness() const
 {
-    return perceived (finish);
+    return luminance (finish);
 }
 
 juce::Colour DisplayUnit::controlInk (juce::Colour c) const
 {
-    return perceived (c) > 0.45f ? juce::Colours::black : juce::Colours::white;
+    return luminance (c) > 0.45f ? juce::Colours::black : juce::Colours::white;
 }
 
 void DisplayUnit::setFinish (juce::Colour c)
 {
-    const auto l = perceived (c);
+    const auto l = luminance (c);
     const auto mix = [l] (float component) { return juce::jlimit (0.0f, 1.0f, l + (component - l) * 0.35f); };
     finish = juce::Colour::fromFloatRGBA (mix (c.getFloatRed()), mix (c.getFloatGreen()), mix (c.getFloatBlue()), 1.0f);
 

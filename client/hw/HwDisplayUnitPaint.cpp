@@ -1,4 +1,5 @@
 #include "HwDisplayUnit.h"
+#include "HwFinish.h"
 
 #include "HwLearnMarks.h"
 
@@ -84,13 +85,7 @@ void DisplayUnit::paintBody (juce::Graphics& g)
         juce::Path body;
         body.addRoundedRectangle (bounds, 3.0f);
         g.reduceClipRegion (body);
-        juce::Random random (47);
-
-        for (int y = 0; y < getHeight(); y += 2)
-        {
-            g.setColour ((random.nextBool() ? juce::Colours::white : juce::Colours::black).withAlpha (0.02f));
-            g.fillRect (0, y, getWidth(), 1);
-        }
+        paintGrain (g, getWidth(), getHeight(), 0.02f);
     }
 
     g.setColour (juce::Colours::black.withAlpha (0.45f));

@@ -11,11 +11,6 @@ Platform::~Platform()
     stopTimer();
 }
 
-juce::File Platform::documentsFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-}
-
 std::unique_ptr<juce::FileChooser> Platform::makeChooser (const juce::String& title, const juce::File& initial,
                                                           const juce::String& patterns)
 {

@@ -23,9 +23,6 @@ public:
     /** Called with an empty text on success, else one sentence saying why it failed. */
     using Done = std::function<void (const juce::String& failure)>;
 
-    /** The user's Documents folder. */
-    static juce::File documentsFolder();
-
     /** A file chooser: the system's dialog where the desktop has one, JUCE's own otherwise. */
     static std::unique_ptr<juce::FileChooser> makeChooser (const juce::String& title, const juce::File& initial,
                                                            const juce::String& patterns);

@@ -1,6 +1,7 @@
 #include "HwFaceplate.h"
 
 #include "HwFaceBadge.h"
+#include "HwFinish.h"
 #include "HwLearnMarks.h"
 #include "HwProcessor.h"
 
@@ -9,16 +10,6 @@
 
 namespace brisko::hw
 {
-
-namespace
-{
-
-float luminance (juce::Colour c) noexcept
-{
-    return 0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue();
-}
-
-} // namespace
 
 //==============================================================================
 Faceplate::Faceplate (Processor& p, FaceHost& h, const LookAndFeel& lf, const FaceSpec& face, const FaceLayout& l)

@@ -2,6 +2,7 @@
 
 #include "HwFaceBadge.h"
 #include "HwFaceGeometry.h"
+#include "HwFinish.h"
 #include "HwProcessor.h"
 
 #include <cmath>
@@ -81,13 +82,7 @@ void Faceplate::paintPlaceholder (juce::Graphics& g)
     g.setGradientFill (juce::ColourGradient::vertical (theme.panel.brighter (0.12f), theme.panel.darker (0.12f), bounds));
     g.fillRect (bounds);
 
-    juce::Random random (47);
-
-    for (int y = 0; y < getHeight(); y += 2)
-    {
-        g.setColour ((random.nextBool() ? juce::Colours::white : juce::Colours::black).withAlpha (0.025f));
-        g.fillRect (0, y, getWidth(), 1);
-    }
+    paintGrain (g, getWidth(), getHeight(), 0.025f);
 
     g.setColour (juce::Colours::black.withAlpha (0.35f));
     g.drawRect (bounds, 1.0f);

@@ -34,7 +34,8 @@ public:
     using ImageLoader = std::function<juce::Image (const juce::String&)>;
 
     /** loadImage gives the unit's images by name; decodeImage, when given, the same decoded
-        outside the image cache, from which the control's halved frame strip is made and shared.
+        outside the image cache (FrameStrip::freshDecoder), from which the control's halved
+        frame strip is made and shared.
     */
     FaceControl (Processor& processor, FaceHost& host, const LookAndFeel& lookAndFeel,
                  const ControlSpec& spec, bool hasArt, const ImageLoader& loadImage,

@@ -22,12 +22,14 @@ Faceplate::Faceplate (Processor& p, FaceHost& h, const LookAndFeel& lf, const Fa
 
     chooseAutomaticInks();
 
+    const auto fresh = FrameStrip::freshDecoder (face.imageData);
+
     for (const auto& spec : layout.controls)
     {
         if (spec.type == ControlType::Display)
             continue;
 
-        auto c = std::make_unique<FaceControl> (processor, host, lookAndFeel, spec, art.isValid(), face.image, face.decodeImage);
+        auto c = std::make_unique<FaceControl> (processor, host, lookAndFeel, spec, art.isValid(), face.image, fresh);
 
         if (spec.type == ControlType::Vu)
         {

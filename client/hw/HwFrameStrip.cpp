@@ -108,6 +108,19 @@ FrameStrip::FrameStrip (Loader fullLoader, Loader freshLoader, const juce::Strin
 {
 }
 
+FrameStrip::Loader FrameStrip::freshDecoder (std::function<const char* (const juce::String&, int& size)> imageData)
+{
+    if (! imageData)
+        return {};
+
+    return [imageData = std::move (imageData)] (const juce::String& name)
+    {
+        int size = 0;
+        const auto* bytes = imageData (name, size);
+        return bytes != nullptr && size > 0 ? juce::ImageFileFormat::loadFrom (bytes, (size_t) size) : juce::Image();
+    };
+}
+
 juce::Image FrameStrip::halvedStrip (const Loader& full, const Loader& fresh, const juce::String& name, int count, bool horizontal)
 {
     // Only a product's own decoder names its images for good; a strip from any other loader

@@ -62,6 +62,11 @@ public:
     bool isHalved() const noexcept               { return halvedHeld; }
     const juce::String& getName() const noexcept { return name; }
 
+    /** A loader that decodes an image afresh from its bytes (see FaceSpec::imageData); empty
+        without a source of bytes.
+    */
+    static Loader freshDecoder (std::function<const char* (const juce::String&, int& size)> imageData);
+
     /** The halved strip of a named image: from the image cache when shared, else made. */
     static juce::Image halvedStrip (const Loader& full, const Loader& fresh, const juce::String& name, int count, bool horizontal);
 

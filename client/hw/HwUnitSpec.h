@@ -116,7 +116,9 @@ struct FaceSpec
     std::map<juce::String, Binding> bindings;
     juce::String controlsJson;
     std::function<juce::Image (const juce::String&)> image;         ///< by file name, through the image cache
-    std::function<juce::Image (const juce::String&)> decodeImage;   ///< the same decoded afresh; may be empty
+    /** An image file's bytes by name (null and size 0 for none), for the framework to decode an
+        image afresh outside the cache; may be empty. */
+    std::function<const char* (const juce::String&, int& size)> imageData;
     std::vector<DisplayKind> displays;
     juce::String themeJson;
     std::vector<EqBand> eqBands;

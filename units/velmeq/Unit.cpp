@@ -152,7 +152,7 @@ UnitSpec makeUnit()
     face.controlsJson = text ("controls.json");
     face.themeJson = text ("theme.json");
     face.image = [] (const juce::String& name) { return image (name); };
-    face.decodeImage = [] (const juce::String& name) { return decodedImage (name); };
+    face.imageData = [] (const juce::String& name, int& size) { return data (name, size); };
     face.displays = { DisplayKind::EqCurve };
     face.eqBands = makeEqBands();
     face.eqRangeDb = 12.0f;

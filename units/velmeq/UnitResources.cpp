@@ -47,14 +47,4 @@ juce::Image image (const juce::String& name)
     return {};
 }
 
-juce::Image decodedImage (const juce::String& name)
-{
-    int size = 0;
-
-    if (const auto* bytes = data (name, size); bytes != nullptr && size > 0)
-        return juce::ImageFileFormat::loadFrom (bytes, (size_t) size);
-
-    return {};
-}
-
 } // namespace hwvelmeq

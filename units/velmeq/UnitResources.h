@@ -15,7 +15,4 @@ const char* data (const juce::String& name, int& size);
 */
 juce::Image image (const juce::String& name);
 
-/** The same image decoded afresh, outside the image cache. */
-juce::Image decodedImage (const juce::String& name);
-
 } // namespace hwvelmeq

@@ -34,6 +34,7 @@ void installUpdateChecker()
 // The host's way in: one processor built from the product's description.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    installUpdateChecker();
+    // Once per process: hosts may build instances on other threads while an editor asks for it.
+    [[maybe_unused]] static const bool installed = (installUpdateChecker(), true);
     return new brisko::hw::Processor (hwvelmeq::makeUnit());
 }

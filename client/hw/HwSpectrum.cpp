@@ -105,9 +105,28 @@ const std::vector<Spectrum::Point>& Spectrum::pointsFor (juce::Rectangle<float> 
     return points;
 }
 
-template <typename PointFn>
-void Spectrum::forEachPoint (juce::Rectangle<float> plot, const Bins& s, PointFn&& point) const
+const std::vector<float>& Spectrum::levelsFor (juce::Rectangle<float> plot, const Bins& s) const
 {
+    for (const auto& l : levels)
+        if (l.source == &s && l.plot == plot && l.rate == sampleRate && l.bins == s)
+            return l.y;
+
+    // Made again in the slot this spectrum had, else in the older one.
+    auto* slot = &levels[nextLevels];
+
+    for (auto& l : levels)
+        if (l.source == &s)
+            slot = &l;
+
+    if (slot == &levels[nextLevels])
+        nextLevels = (nextLevels + 1) % levels.size();
+
+    slot->source = &s;
+    slot->bins = s;
+    slot->plot = plot;
+    slot->rate = sampleRate;
+    slot->y.clear();
+
     // Only the bins up to 20 kHz (and the semitone above) are read.
     const auto used = juce::jlimit (2, bins, (int) (20000.0 * 1.06 / (sampleRate / (double) size)) + 2);
 
@@ -121,8 +140,20 @@ void Spectrum::forEachPoint (juce::Rectangle<float> plot, const Bins& s, PointFn
         for (const auto& [k, q] : p.taps)
             sum += (1.0 - q) * (double) power[k] + q * (double) power[k + 1];
 
-        point (p.x, yFor (plot, (float) (10.0 * std::log10 (juce::jmax (sum / 9.0, 1.0e-14)))));
+        slot->y.push_back (yFor (plot, (float) (10.0 * std::log10 (juce::jmax (sum / 9.0, 1.0e-14)))));
     }
+
+    return slot->y;
+}
+
+template <typename PointFn>
+void Spectrum::forEachPoint (juce::Rectangle<float> plot, const Bins& s, PointFn&& point) const
+{
+    const auto& ys = levelsFor (plot, s);
+    const auto& xs = pointsFor (plot);
+
+    for (size_t i = 0; i < xs.size(); ++i)
+        point (xs[i].x, ys[i]);
 }
 
 juce::Path Spectrum::path (juce::Rectangle<float> plot, const Bins& s) const

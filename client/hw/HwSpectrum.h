@@ -80,6 +80,23 @@ private:
 
     const std::vector<Point>& pointsFor (juce::Rectangle<float> plot) const;
 
+    /** The path's y values for one spectrum, kept for the two spectra last drawn: a tick works
+        out the repaint's extents and the repaint draws the same lines.
+    */
+    struct Levels
+    {
+        const Bins* source = nullptr;
+        Bins bins {};
+        juce::Rectangle<float> plot;
+        double rate = 0.0;
+        std::vector<float> y;
+    };
+
+    mutable std::array<Levels, 2> levels;
+    mutable size_t nextLevels = 0;
+
+    const std::vector<float>& levelsFor (juce::Rectangle<float> plot, const Bins& spectrum) const;
+
     /** Calls point (x, y) for each point of the path, left to right. */
     template <typename PointFn>
     void forEachPoint (juce::Rectangle<float> plot, const Bins& spectrum, PointFn&& point) const;

@@ -1,5 +1,7 @@
 #include <HwEditor.h>
 #include <HwProcessor.h>
+#include <PinkNoise.h>
+#include <SceneTools.h>
 #include <Unit.h>
 
 #include <iostream>
@@ -13,10 +15,11 @@ namespace
 void write (const juce::Image& image, const juce::File& folder, const juce::String& name)
 {
     const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    std::cout << file.getFullPathName() << "\n";
+
+    if (facebench::writePng (image, file))
+        std::cout << file.getFullPathName() << "\n";
+    else
+        std::cerr << "cannot write " << file.getFullPathName() << "\n";
 }
 
 void save (Editor& editor, const juce::File& folder, const juce::String& name)
@@ -31,11 +34,7 @@ void save (Editor& editor, const juce::File& folder, const juce::String& name)
     if (editor.getWidth() >= 2400)
         write (image.getClippedImage ({ 1200, 0, 1200, 120 }), folder, name + "-keys");
 
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    std::cout << file.getFullPathName() << "\n";
+    write (image, folder, name);
 }
 
 void setScale (Editor& editor, float s)
@@ -48,12 +47,10 @@ void runFor (int ms)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
-/** Pink noise at about -18 dBFS RMS (Paul Kellet's filter on white noise) through the
-    processor, as a host would play it, so the pane's spectra show.
-*/
-struct PinkNoise
+/** Pink noise through the processor, as a host would play it, so the pane's spectra show. */
+struct NoisePlayer
 {
-    explicit PinkNoise (Processor& p) : processor (p)
+    explicit NoisePlayer (Processor& p) : processor (p)
     {
         processor.setPlayConfigDetails (2, 2, rate, block);
         processor.prepareToPlay (rate, block);
@@ -69,16 +66,7 @@ struct PinkNoise
 
             for (int i = 0; i < count; ++i)
             {
-                const auto white = random.nextFloat() * 2.0f - 1.0f;
-                auto* b = pink;
-                b[0] = 0.99886f * b[0] + white * 0.0555179f;
-                b[1] = 0.99332f * b[1] + white * 0.0750759f;
-                b[2] = 0.96900f * b[2] + white * 0.1538520f;
-                b[3] = 0.86650f * b[3] + white * 0.3104856f;
-                b[4] = 0.55000f * b[4] + white * 0.5329522f;
-                b[5] = -0.7616f * b[5] - white * 0.0168980f;
-                const auto v = 0.05f * (b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362f);
-                b[6] = white * 0.115926f;
+                const auto v = pink.next();
                 buffer.setSample (0, i, v);
                 buffer.setSample (1, i, v);
             }
@@ -92,11 +80,10 @@ struct PinkNoise
     Processor& processor;
     juce::AudioBuffer<float> buffer { 2, block };
     juce::MidiBuffer midi;
-    juce::Random random { 7 };
-    float pink[7] {};
+    facebench::PinkNoise pink;
 };
 
-using Settings = std::vector<std::pair<const char*, float>>;
+using facebench::Settings;
 
 /** A few dial settings, in each parameter's own units. */
 const std::vector<std::pair<const char*, Settings>>& dialSettings()
@@ -112,25 +99,16 @@ const std::vector<std::pair<const char*, Settings>>& dialSettings()
     return settings;
 }
 
-void applySettings (Processor& processor, const Settings& settings)
-{
-    for (const auto& [id, value] : settings)
-    {
-        auto* p = processor.parameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
-}
-
 /** The editor with its pane open, pink noise playing and a few dial settings, painted off screen. */
 int panePictures (const juce::File& folder)
 {
     Processor processor (hwvelmeq::makeUnit());
-    PinkNoise noise (processor);
+    NoisePlayer noise (processor);
     auto editor = std::make_unique<Editor> (processor);
 
     for (const auto& [name, settings] : dialSettings())
     {
-        applySettings (processor, settings);
+        facebench::setInOwnUnits (processor, settings);
 
         // As the tick would run with audio playing: the first tick asks for samples and a measurement.
         for (int i = 0; i < 60; ++i)
@@ -170,15 +148,15 @@ void capture (const juce::File& folder, const juce::String& name)
 int screenPictures (const juce::File& folder)
 {
     Processor processor (hwvelmeq::makeUnit());
-    PinkNoise noise (processor);
-    applySettings (processor, dialSettings().front().second);
+    NoisePlayer noise (processor);
+    facebench::setInOwnUnits (processor, dialSettings().front().second);
 
     // The host's audio, played in step with the message loop.
     struct Player : juce::Timer
     {
-        explicit Player (PinkNoise& n) : noise (n) { startTimerHz (60); }
+        explicit Player (NoisePlayer& n) : noise (n) { startTimerHz (60); }
         void timerCallback() override { noise.play (800); }
-        PinkNoise& noise;
+        NoisePlayer& noise;
     } player { noise };
 
     juce::DocumentWindow window ("BK-T2 Velm EQ", juce::Colours::black, 0);

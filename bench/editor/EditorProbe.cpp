@@ -4,63 +4,19 @@
 // memory with the editor open and closed, and its CPU use with the analysis pane open and closed.
 // editor_probe [seconds] [noise amplitude, 0.001 by default]
 
-#include "ProcessStats.h"
+#include "Probe.h"
 
 #include <HwEditor.h>
 #include <HwProcessor.h>
 #include <Unit.h>
 
-#include <sys/resource.h>
-
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 
 using namespace brisko::hw;
-
-namespace juce
-{
-// JUCE's own message pump on Linux: one message, waiting for it when none is pending.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+using namespace brisko::bench;
 
 namespace
 {
-
-using brisko::bench::cpuSeconds;
-using brisko::bench::residentMegabytes;
-
-/** Plays noise (-60 dBFS peak by default) in 512-sample blocks at 48 kHz, in real time. */
-class Player : public juce::Thread
-{
-public:
-    Player (Processor& p, float a) : juce::Thread ("player"), processor (p), amplitude (a) {}
-
-    void run() override
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        juce::Random random (1);
-        auto next = juce::Time::getMillisecondCounterHiRes();
-
-        while (! threadShouldExit())
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 512; ++i)
-                    buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * amplitude);
-
-            processor.processBlock (buffer, midi);
-            next += 512.0 * 1000.0 / 48000.0;
-            const auto wait = next - juce::Time::getMillisecondCounterHiRes();
-
-            if (wait > 0.0)
-                juce::Thread::sleep ((int) wait);
-        }
-    }
-
-    Processor& processor;
-    const float amplitude;
-};
 
 /** The host's window content: notes when the editor inside it has been painted completely. */
 struct HostContent : juce::Component
@@ -80,25 +36,10 @@ struct HostContent : juce::Component
     double firstFrameAt = 0.0;
 };
 
-struct HostWindow : juce::DocumentWindow
-{
-    HostWindow() : juce::DocumentWindow ("editor probe", juce::Colours::black, 0) {}
-};
-
-void runFor (double seconds)
-{
-    // Waits for each message as a host's event loop does; runDispatchLoopUntil would poll
-    // every millisecond and hide the editor's own cost.
-    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-
-    while (juce::Time::getMillisecondCounterHiRes() < end)
-        juce::dispatchNextMessageOnSystemQueue (false);
-}
-
 /** Opens an editor in a window and returns the ms to its first complete frame. */
 double open (Processor& processor, std::unique_ptr<HostWindow>& window, HostContent*& content)
 {
-    window = std::make_unique<HostWindow>();
+    window = std::make_unique<HostWindow> ("editor probe", juce::Colours::black);
     content = new HostContent();
     window->setContentOwned (content, false);
 
@@ -134,6 +75,7 @@ int main (int argc, char** argv)
     Processor processor (hwvelmeq::makeUnit());
     processor.setPlayConfigDetails (2, 2, 48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
+    // Noise at -60 dBFS peak by default.
     Player player (processor, argc > 2 ? (float) juce::String (argv[2]).getDoubleValue() : 0.001f);
     player.startThread();
 

@@ -7,77 +7,19 @@
 // The frame is seen on the X server itself: the host window is filled with a colour the editor
 // never draws, and the probe polls pixels spread over the editor's area until none shows it.
 
-#include "ProcessStats.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "Probe.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <fstream>
 
-namespace juce
-{
-// JUCE's own message pump on Linux: one message, waiting for it when none is pending.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+using namespace brisko::bench;
 
 namespace
 {
 
 const juce::Colour marker { 0xffff00ff };
-
-using brisko::bench::cpuSeconds;
-using brisko::bench::residentMegabytes;
-
-void runFor (int ms)
-{
-    // Waits for each message as a host's event loop does; runDispatchLoopUntil would poll
-    // every millisecond and hide the editor's own cost.
-    const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
-
-    while (juce::Time::getMillisecondCounterHiRes() < end)
-        juce::dispatchNextMessageOnSystemQueue (false);
-}
-
-class Player : public juce::Thread
-{
-public:
-    explicit Player (juce::AudioPluginInstance& p) : juce::Thread ("player"), plugin (p) {}
-
-    void run() override
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        juce::Random random (1);
-        auto next = juce::Time::getMillisecondCounterHiRes();
-
-        while (! threadShouldExit())
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 512; ++i)
-                    buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * 0.001f);
-
-            plugin.processBlock (buffer, midi);
-            next += 512.0 * 1000.0 / 48000.0;
-            const auto wait = next - juce::Time::getMillisecondCounterHiRes();
-
-            if (wait > 0.0)
-                juce::Thread::sleep ((int) wait);
-        }
-    }
-
-    juce::AudioPluginInstance& plugin;
-};
-
-struct HostWindow : juce::DocumentWindow
-{
-    HostWindow() : juce::DocumentWindow ("host probe", marker, 0) {}
-};
 
 /** True when none of a grid of points over the area still shows the marker colour. */
 bool framePainted (Display* display, juce::Rectangle<int> screenArea)
@@ -108,7 +50,7 @@ bool framePainted (Display* display, juce::Rectangle<int> screenArea)
 
 double open (juce::AudioPluginInstance& plugin, std::unique_ptr<HostWindow>& window, Display* display)
 {
-    window = std::make_unique<HostWindow>();
+    window = std::make_unique<HostWindow> ("host probe", marker);
     window->setTopLeftPosition (0, 0);
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -156,41 +98,41 @@ int main (int argc, char** argv)
 
     plugin->setPlayConfigDetails (2, 2, 48000.0, 512);
     plugin->prepareToPlay (48000.0, 512);
-    Player player (*plugin);
+    Player player (*plugin, 0.001f);
     player.startThread();
 
     // A window shown and closed first, as in a host that is already on screen.
     {
-        HostWindow warm;
+        HostWindow warm ("host probe", marker);
         warm.setSize (200, 100);
         warm.setVisible (true);
-        runFor (300);
+        runFor (0.3);
     }
 
-    runFor (1000);
+    runFor (1.0);
     const auto closedMb = residentMegabytes();
     auto cpu = cpuSeconds();
-    runFor (seconds * 1000);
+    runFor (seconds);
     const auto closedCpu = (cpuSeconds() - cpu) / seconds * 100.0;
 
     std::unique_ptr<HostWindow> window;
     const auto first = open (*plugin, window, display);
-    runFor (1000);
+    runFor (1.0);
     const auto openMb = residentMegabytes();
     cpu = cpuSeconds();
-    runFor (seconds * 1000);
+    runFor (seconds);
     const auto openCpu = (cpuSeconds() - cpu) / seconds * 100.0;
     window.reset();
-    runFor (500);
+    runFor (0.5);
 
     double later = 0.0;
 
     for (int i = 0; i < 5; ++i)
     {
         later = juce::jmax (later, open (*plugin, window, display));
-        runFor (300);
+        runFor (0.3);
         window.reset();
-        runFor (300);
+        runFor (0.3);
     }
 
     player.stopThread (2000);

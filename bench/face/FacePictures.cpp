@@ -1,4 +1,5 @@
 #include "FaceScene.h"
+#include "SceneTools.h"
 
 #include <iostream>
 
@@ -33,11 +34,8 @@ int main (int argc, char** argv)
             scene.paint (image, scale);
 
             const auto file = folder.getChildFile (juce::String ("face-") + name + "-" + juce::String (percent) + ".png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat png;
 
-            if (! out.openedOk() || ! png.writeImageToStream (image, out))
+            if (! facebench::writePng (image, file))
             {
                 std::cerr << "cannot write " << file.getFullPathName() << "\n";
                 return 1;

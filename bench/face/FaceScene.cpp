@@ -1,4 +1,5 @@
 #include "FaceScene.h"
+#include "SceneTools.h"
 
 #include <Unit.h>
 
@@ -55,19 +56,13 @@ std::vector<MeterFrame> framesWithPeak (float peak)
 
 void Scene::apply (Setting setting)
 {
-    const auto set = [this] (const juce::String& id, float value)
-    {
-        auto* p = processor.parameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    };
-
     const auto five = setting == Setting::allFiveLit;
 
     for (const auto* id : { "sub", "band40", "band160", "band650", "band2k5", "airGain" })
-        set (id, five ? 5.0f : 0.0f);
+        setInOwnUnits (processor, id, five ? 5.0f : 0.0f);
 
-    set ("airBand", five ? 3.0f : 0.0f);   // 10 kHz
-    set (bypassId, setting == Setting::bypassed ? 1.0f : 0.0f);
+    setInOwnUnits (processor, "airBand", five ? 3.0f : 0.0f);   // 10 kHz
+    setInOwnUnits (processor, bypassId, setting == Setting::bypassed ? 1.0f : 0.0f);
     feed (framesWithPeak (five || setting == Setting::bypassed ? 1.0f : 0.0f));
 }
 

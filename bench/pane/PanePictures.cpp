@@ -1,5 +1,7 @@
 #include "PaneScene.h"
 
+#include <SceneTools.h>
+
 #include <iostream>
 
 // Writes the pane at 100 % and 200 % in a few dial settings with pink noise playing, beside the
@@ -17,8 +19,7 @@ int main (int argc, char** argv)
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     folder.createDirectory();
 
-    using Values = std::vector<std::pair<const char*, float>>;
-    const std::pair<const char*, Values> settings[] = {
+    const std::pair<const char*, facebench::Settings> settings[] = {
         { "flat", {} },
         { "mixed", { { "band40", 3.0f }, { "band160", -2.0f }, { "band650", -1.5f }, { "band2k5", 2.5f },
                      { "airBand", 3.0f }, { "airGain", 6.0f } } },
@@ -45,11 +46,8 @@ int main (int argc, char** argv)
                 scene->paint (image, scale);
 
                 const auto file = folder.getChildFile (prefix + juce::String (percent) + ".png");
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                juce::PNGImageFormat png;
 
-                if (! out.openedOk() || ! png.writeImageToStream (image, out))
+                if (! facebench::writePng (image, file))
                 {
                     std::cerr << "cannot write " << file.getFullPathName() << "\n";
                     return 1;

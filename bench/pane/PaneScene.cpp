@@ -25,10 +25,7 @@ Scene::Scene (bool besideTall, int width, int height)
     post.assign ((size_t) history, 0.0f);
     left.resize ((size_t) perTick);
     right.resize ((size_t) perTick);
-
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = processor.parameter (processor.unit().params[i].id)->getValue();
-
+    readValues();
     model->apply (values.data());
     model->prepare (rate, perTick);
 
@@ -41,37 +38,23 @@ Scene::Scene (bool besideTall, int width, int height)
 
 Scene::~Scene() = default;
 
-void Scene::set (const std::vector<std::pair<const char*, float>>& settings)
+void Scene::set (const facebench::Settings& settings)
 {
-    for (const auto& [id, value] : settings)
-    {
-        auto* p = processor.parameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
+    facebench::setInOwnUnits (processor, settings);
+    readValues();
+    pane->waitForCurve (20000);
+}
 
+void Scene::readValues()
+{
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = processor.parameter (processor.unit().params[i].id)->getValue();
-
-    pane->waitForCurve (20000);
 }
 
 const UiFeed& Scene::tick()
 {
-    // Pink noise at about -18 dBFS RMS (Paul Kellet's filter on white noise).
-    for (int n = 0; n < perTick; ++n)
-    {
-        const auto white = random.nextFloat() * 2.0f - 1.0f;
-        auto* b = pink;
-        b[0] = 0.99886f * b[0] + white * 0.0555179f;
-        b[1] = 0.99332f * b[1] + white * 0.0750759f;
-        b[2] = 0.96900f * b[2] + white * 0.1538520f;
-        b[3] = 0.86650f * b[3] + white * 0.3104856f;
-        b[4] = 0.55000f * b[4] + white * 0.5329522f;
-        b[5] = -0.7616f * b[5] - white * 0.0168980f;
-        const auto v = 0.05f * (b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362f);
-        b[6] = white * 0.115926f;
-        left[(size_t) n] = right[(size_t) n] = v;
-    }
+    for (size_t n = 0; n < (size_t) perTick; ++n)
+        left[n] = right[n] = noise.next();
 
     std::move (pre.begin() + perTick, pre.end(), pre.begin());
     std::copy (left.begin(), left.end(), pre.end() - perTick);

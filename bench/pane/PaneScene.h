@@ -1,6 +1,8 @@
 #pragma once
 
 #include <FaceScene.h>
+#include <PinkNoise.h>
+#include <SceneTools.h>
 #include <HwDisplayUnit.h>
 #include <HwEqCurveDisplay.h>
 #include <HwProcessor.h>
@@ -24,7 +26,7 @@ public:
     ~Scene();
 
     /** Sets unit parameters by ID to values in their own units; waits for the measurement. */
-    void set (const std::vector<std::pair<const char*, float>>& values);
+    void set (const facebench::Settings& settings);
 
     /** Runs one tick's worth (1600 samples at 48 kHz) of pink noise through the model into
         the histories and returns the feed the editor would hand over.
@@ -47,11 +49,13 @@ public:
     std::unique_ptr<brisko::hw::DisplayUnit> pane;
 
 private:
+    /** Takes the parameters' normalised values for the model. */
+    void readValues();
+
     std::unique_ptr<brisko::hw::Port> model;
     std::vector<float> pre, post, values, left, right;
     brisko::hw::UiFeed feed;
-    juce::Random random { 7 };
-    float pink[7] {};
+    facebench::PinkNoise noise;
 };
 
 } // namespace panebench

@@ -1,6 +1,8 @@
 // What real hosts do that tidy tests do not: bad samples, bad automation values, a state
 // restored before the first preparation, a block before any preparation.
 
+#include "TestUnit.h"
+
 #include <HwProcessor.h>
 #include <Unit.h>
 
@@ -14,6 +16,7 @@
 
 using namespace brisko;
 using hw::Processor;
+using brisko::test::drainFrames;
 using brisko::test::sameSamples;
 
 namespace
@@ -66,13 +69,6 @@ void dialIn (Processor& p)
     set (p, "airBand", 0.6f);
     set (p, "airGain", 0.9f);
     set (p, "levelTrim", 0.0f);
-}
-
-std::vector<hw::MeterFrame> drainFrames (Processor& p)
-{
-    std::vector<hw::MeterFrame> frames (hw::Taps::frameCapacity);
-    frames.resize ((size_t) p.getTaps().readFrames (frames.data(), (int) frames.size()));
-    return frames;
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <AudioCompare.h>
 #include <gtest/gtest.h>
 
+using brisko::test::drainFrames;
 using brisko::test::sameSamples;
 
 using namespace brisko;
@@ -27,13 +28,6 @@ juce::AudioProcessor::BusesLayout layoutOf (Set in, Set out)
 void setBypass (Processor& p, bool on)
 {
     p.parameter (hw::bypassId)->setValueNotifyingHost (on ? 1.0f : 0.0f);
-}
-
-std::vector<hw::MeterFrame> drainFrames (Processor& p)
-{
-    std::vector<hw::MeterFrame> frames (hw::Taps::frameCapacity);
-    frames.resize ((size_t) p.getTaps().readFrames (frames.data(), (int) frames.size()));
-    return frames;
 }
 
 } // namespace

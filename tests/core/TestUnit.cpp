@@ -66,4 +66,11 @@ void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
             buffer.setSample (ch, i, random.nextFloat() * 1.6f - 0.8f);
 }
 
+std::vector<hw::MeterFrame> drainFrames (hw::Processor& p)
+{
+    std::vector<hw::MeterFrame> frames (hw::Taps::frameCapacity);
+    frames.resize ((size_t) p.getTaps().readFrames (frames.data(), (int) frames.size()));
+    return frames;
+}
+
 } // namespace brisko::test

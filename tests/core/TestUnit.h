@@ -48,4 +48,7 @@ hw::UnitSpec makeTestUnit (PortLog& log, int latency = 0);
 /** Fills a buffer with a fixed-seed noise signal. */
 void fillNoise (juce::AudioBuffer<float>& buffer, int seed = 1);
 
+/** Every meter frame the processor's taps hold, taken out of them. */
+std::vector<hw::MeterFrame> drainFrames (hw::Processor& p);
+
 } // namespace brisko::test

@@ -46,17 +46,31 @@ inline juce::Rectangle<int> editorFaceBounds()
     return { 0, 0, 159, 556 };
 }
 
+/** The product's theme with its typefaces. */
+inline Theme productTheme()
+{
+    auto t = Theme::fromJson (hwvelmeq::makeUnit().face.themeJson);
+    loadBrandTypefaces (t);
+    return t;
+}
+
+/** Paints a component, children included, into a fresh image at a display scale. */
+inline juce::Image paintAt (juce::Component& component, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
+                       juce::roundToInt ((float) component.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
 /** The product's processor, theme and faceplate, at the editor's size. */
 struct ProductPanel
 {
     Processor processor { hwvelmeq::makeUnit() };
     TestHost host;
-    Theme theme = []
-    {
-        auto t = Theme::fromJson (hwvelmeq::makeUnit().face.themeJson);
-        loadBrandTypefaces (t);
-        return t;
-    }();
+    Theme theme = productTheme();
     LookAndFeel lookAndFeel { theme };
     FaceLayout layout = FaceLayout::parse (processor.unit());
     Faceplate faceplate { processor, host, lookAndFeel, processor.unit().face, layout };
@@ -83,15 +97,7 @@ struct ProductPanel
     }
 
     /** Paints the whole faceplate, children included, at a display scale. */
-    juce::Image paint (float scale = 1.0f)
-    {
-        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) faceplate.getWidth() * scale),
-                           juce::roundToInt ((float) faceplate.getHeight() * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        faceplate.paintEntireComponent (g, true);
-        return image;
-    }
+    juce::Image paint (float scale = 1.0f) { return paintAt (faceplate, scale); }
 };
 
 //==============================================================================

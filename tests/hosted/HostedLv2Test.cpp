@@ -5,10 +5,8 @@
 #include "Scenario.h"
 
 #include <AudioCompare.h>
-#include <TemporaryFolder.h>
+#include <TemporaryHome.h>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace brisko::test;
 
@@ -20,79 +18,29 @@ constexpr int length = 40 * block + 100;
 
 /** JUCE's LV2 hosting always loads ~/.lv2 as well: a copy installed there by run.sh would
     shadow the bundle under test. The tests get a home of their own, without one. */
-void isolateFromInstalledPlugins()
-{
-    static const auto home = []
-    {
-        auto folder = std::make_unique<TemporaryFolder> ("hosted-lv2-home");
-        setenv ("HOME", folder->folder.getFullPathName().toRawUTF8(), 1);
-        return folder;
-    }();
-    juce::ignoreUnused (home);
-}
-
 std::unique_ptr<juce::AudioPluginInstance> loadLv2()
 {
-    isolateFromInstalledPlugins();
+    static const TemporaryHome home;
     juce::LV2PluginFormat format;
     // The search path names the folder that holds bundles, as ~/.lv2 does.
     format.searchPathsForPlugins (juce::FileSearchPath (juce::File (BRISKO_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, BRISKO_LV2_URI);
-
-    if (found.isEmpty())
-    {
-        ADD_FAILURE() << "no LV2 plug-in " << BRISKO_LV2_URI << " in " << BRISKO_LV2_BUNDLE;
-        return nullptr;
-    }
-
-    juce::String error;
-    auto plugin = format.createInstanceFromDescription (*found[0], rate, block, error);
-
-    if (plugin == nullptr)
-    {
-        ADD_FAILURE() << "could not load the LV2: " << error;
-        return nullptr;
-    }
-
-    plugin->setPlayConfigDetails (2, 2, rate, block);
-    return plugin;
+    return loadWith (format, BRISKO_LV2_URI, rate, block);
 }
 
-/** The unit's own parameter of this name: the LV2 host adds a "Bypass" of its own for the
-    plug-in's enable port, after the plug-in's parameters. */
-juce::AudioProcessorParameter* unitParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    return findParameter (plugin, name);
-}
-
+/** Host names of the unit's parameters. The LV2 host adds a "Bypass" of its own for the
+    plug-in's enable port, after the plug-in's parameters, so findParameter finds the unit's. */
 const std::map<juce::String, juce::String> names { { "sub", "Sub" }, { "band40", "40 Hz" }, { "band160", "160 Hz" },
                                                    { "band650", "650 Hz" }, { "band2k5", "2.5 kHz" }, { "airGain", "Air Gain" },
                                                    { "airBand", "Air Freq" }, { "levelTrim", "Level Trim" }, { "bypass", "Bypass" } };
 
 juce::AudioBuffer<float> runHosted (juce::AudioPluginInstance& plugin, const std::vector<Move>& moves, int seed)
 {
-    const auto apply = [&] (int b)
-    {
-        for (const auto& m : moves)
-            if (m.block == b)
-                if (auto* p = unitParameter (plugin, names.at (m.id)))
-                    p->setValueNotifyingHost (m.value);
-    };
-
-    apply (-1);
-    plugin.prepareToPlay (rate, block);
     auto audio = scenarioInput (length, seed);
-    juce::MidiBuffer midi;
-
-    for (int pos = 0, b = 0; pos < audio.getNumSamples(); pos += block, ++b)
+    playScenario (plugin, moves, audio, rate, block, [&] (const juce::String& id, float value)
     {
-        apply (b);
-        const auto n = std::min (block, audio.getNumSamples() - pos);
-        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, pos, n);
-        plugin.processBlock (view, midi);
-    }
-
+        if (auto* p = findParameter (plugin, names.at (id)))
+            p->setValueNotifyingHost (value);
+    });
     return audio;
 }
 
@@ -176,8 +124,8 @@ TEST (HostedLv2, StateRoundTripLosesNothing)
 
     for (const auto& [id, name] : names)
     {
-        auto* a = unitParameter (*source, name);
-        auto* b = unitParameter (*restored, name);
+        auto* a = findParameter (*source, name);
+        auto* b = findParameter (*restored, name);
         ASSERT_NE (a, nullptr) << name;
         ASSERT_NE (b, nullptr) << name;
         EXPECT_EQ (a->getValue(), b->getValue()) << name;

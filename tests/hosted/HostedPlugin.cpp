@@ -11,15 +11,15 @@ juce::File vst3Bundle()
     return juce::File (BRISKO_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize)
+std::unique_ptr<juce::AudioPluginInstance> loadWith (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier,
+                                                     double sampleRate, int blockSize)
 {
-    juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, vst3Bundle().getFullPathName());
+    format.findAllTypesForFile (found, fileOrIdentifier);
 
     if (found.isEmpty())
     {
-        ADD_FAILURE() << "no plug-in found in " << vst3Bundle().getFullPathName();
+        ADD_FAILURE() << "no " << format.getName() << " plug-in found for " << fileOrIdentifier;
         return nullptr;
     }
 
@@ -28,12 +28,22 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int bl
 
     if (plugin == nullptr)
     {
-        ADD_FAILURE() << "could not load: " << error;
+        ADD_FAILURE() << "could not load the " << format.getName() << ": " << error;
         return nullptr;
     }
 
     plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);
-    plugin->prepareToPlay (sampleRate, blockSize);
+    return plugin;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize)
+{
+    juce::VST3PluginFormat format;
+    auto plugin = loadWith (format, vst3Bundle().getFullPathName(), sampleRate, blockSize);
+
+    if (plugin != nullptr)
+        plugin->prepareToPlay (sampleRate, blockSize);
+
     return plugin;
 }
 

@@ -10,6 +10,12 @@ namespace brisko::test
 /** The built VST3 bundle folder ("BK-T2 Velm EQ.vst3"). */
 juce::File vst3Bundle();
 
+/** A fresh instance of the plug-in that format finds for fileOrIdentifier, set up for stereo at
+    the given rate and block size but not prepared. Fails the current test when it cannot load.
+*/
+std::unique_ptr<juce::AudioPluginInstance> loadWith (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier,
+                                                     double sampleRate, int blockSize);
+
 /** A fresh instance of the built VST3, loaded through JUCE's VST3 hosting and prepared
     for stereo at the given rate and block size. Fails the current test when it cannot load.
 */

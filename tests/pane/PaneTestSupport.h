@@ -11,15 +11,9 @@ namespace panetest
 {
 
 using namespace brisko::hw;
+using facetest::paintAt;
+using facetest::productTheme;
 using facetest::TestHost;
-
-/** The product's theme with its typefaces. */
-inline Theme productTheme()
-{
-    auto t = Theme::fromJson (hwvelmeq::makeUnit().face.themeJson);
-    loadBrandTypefaces (t);
-    return t;
-}
 
 /** The normalised values of a processor's unit parameters, in parameter order. */
 inline std::vector<float> unitValues (Processor& processor)
@@ -84,15 +78,7 @@ struct ProductPane
     juce::RangedAudioParameter& param (const juce::String& id) { return *processor.parameter (id); }
 
     /** Paints the whole pane, children included, at a display scale. */
-    juce::Image paint (float scale = 1.0f)
-    {
-        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) pane.getWidth() * scale),
-                           juce::roundToInt ((float) pane.getHeight() * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        pane.paintEntireComponent (g, true);
-        return image;
-    }
+    juce::Image paint (float scale = 1.0f) { return paintAt (pane, scale); }
 };
 
 /** A tick's worth of history for both streams. */

@@ -4,6 +4,7 @@
 #include <Unit.h>
 
 #include <AudioCompare.h>
+#include <TemporaryFolder.h>
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -12,15 +13,6 @@ using brisko::hw::Processor;
 
 namespace
 {
-/** A folder of its own for each test, removed afterwards. */
-struct Scratch
-{
-    Scratch() { folder.createDirectory(); }
-    ~Scratch() { folder.deleteRecursively(); }
-    juce::File file (const char* name) const { return folder.getChildFile (name); }
-    juce::File folder = juce::File::createTempFile ("render-test");
-};
-
 juce::AudioBuffer<float> noise (int channels, int length, int seed)
 {
     juce::AudioBuffer<float> b (channels, length);
@@ -117,16 +109,16 @@ TEST (Render, OutputEqualsThePluginsOwnBitForBit)
 {
     struct Case { int channels; double rate; int block; };
     const Case cases[] { { 1, 44100.0, 512 }, { 2, 44100.0, 512 }, { 1, 96000.0, 100 }, { 2, 96000.0, 1000 } };
-    Scratch scratch;
+    const brisko::test::TemporaryFolder scratch { "render-test" };
 
     for (const auto& c : cases)
     {
         const auto input = noise (c.channels, 30000, c.channels);
-        writeWav (scratch.file ("in.wav"), input, c.rate);
+        writeWav (scratch.getChildFile ("in.wav"), input, c.rate);
 
         Options options;
-        options.input = scratch.file ("in.wav");
-        options.output = scratch.file ("out.wav");
+        options.input = scratch.getChildFile ("in.wav");
+        options.output = scratch.getChildFile ("out.wav");
         options.blockSize = c.block;
         options.settings = { { "band40", "3" }, { "airBand", "10 kHz" }, { "airGain", "6" }, { "levelTrim", "-6" } };
         ASSERT_EQ (render (options), "");
@@ -143,8 +135,8 @@ TEST (Render, OutputEqualsThePluginsOwnBitForBit)
 
 TEST (Render, APresetAppliesWhatLoadingItInThePluginApplies)
 {
-    Scratch scratch;
-    const auto presetFile = scratch.file ("mix.hwvelmeqpreset");
+    const brisko::test::TemporaryFolder scratch { "render-test" };
+    const auto presetFile = scratch.getChildFile ("mix.hwvelmeqpreset");
 
     {
         Processor source (hwvelmeq::makeUnit());
@@ -154,11 +146,11 @@ TEST (Render, APresetAppliesWhatLoadingItInThePluginApplies)
     }
 
     const auto input = noise (2, 20000, 3);
-    writeWav (scratch.file ("in.wav"), input, 48000.0);
+    writeWav (scratch.getChildFile ("in.wav"), input, 48000.0);
 
     Options options;
-    options.input = scratch.file ("in.wav");
-    options.output = scratch.file ("out.wav");
+    options.input = scratch.getChildFile ("in.wav");
+    options.output = scratch.getChildFile ("out.wav");
     options.preset = presetFile;
     options.settings = { { "bypass", "off" } };
     ASSERT_EQ (render (options), "");
@@ -175,27 +167,27 @@ TEST (Render, APresetAppliesWhatLoadingItInThePluginApplies)
 
 TEST (Render, BadInputGivesOneSentenceAndLeavesNoFile)
 {
-    Scratch scratch;
-    writeWav (scratch.file ("in.wav"), noise (2, 1000, 1), 48000.0, 24);
-    writeWav (scratch.file ("three.wav"), noise (3, 1000, 1), 48000.0, 24);
-    scratch.file ("text.wav").replaceWithText ("not audio");
-    scratch.file ("bad.hwvelmeqpreset").replaceWithText ("<HwVelmEq><PARAM id=\"sub\"");
-    const auto in = scratch.file ("in.wav").getFullPathName();
-    const auto out = scratch.file ("out.wav").getFullPathName();
+    const brisko::test::TemporaryFolder scratch { "render-test" };
+    writeWav (scratch.getChildFile ("in.wav"), noise (2, 1000, 1), 48000.0, 24);
+    writeWav (scratch.getChildFile ("three.wav"), noise (3, 1000, 1), 48000.0, 24);
+    scratch.getChildFile ("text.wav").replaceWithText ("not audio");
+    scratch.getChildFile ("bad.hwvelmeqpreset").replaceWithText ("<HwVelmEq><PARAM id=\"sub\"");
+    const auto in = scratch.getChildFile ("in.wav").getFullPathName();
+    const auto out = scratch.getChildFile ("out.wav").getFullPathName();
 
     struct Case { juce::StringArray args; const char* message; };
     const Case cases[] {
-        { { scratch.file ("missing.wav").getFullPathName(), out }, "there is no such file." },
-        { { scratch.file ("text.wav").getFullPathName(), out }, "it is not a WAV or AIFF file this tool can read." },
-        { { scratch.file ("three.wav").getFullPathName(), out }, "has 3 channels; the plug-in takes mono or stereo." },
+        { { scratch.getChildFile ("missing.wav").getFullPathName(), out }, "there is no such file." },
+        { { scratch.getChildFile ("text.wav").getFullPathName(), out }, "it is not a WAV or AIFF file this tool can read." },
+        { { scratch.getChildFile ("three.wav").getFullPathName(), out }, "has 3 channels; the plug-in takes mono or stereo." },
         { { in, out, "--set", "gain=1" }, "Unknown parameter \"gain\"; --help lists them." },
         { { in, out, "--set", "band40=7" }, "band40=7 is outside -5 to 5." },
         { { in, out, "--set", "levelTrim=loud" }, "levelTrim takes a number from -24 to 0, not \"loud\"." },
         { { in, out, "--set", "airBand=11 kHz" }, "airBand takes one of OFF, 2.5 kHz, 5 kHz, 10 kHz, 20 kHz, 40 kHz, not \"11 kHz\"." },
         { { in, out, "--set", "bypass=maybe" }, "bypass takes on or off, not \"maybe\"." },
-        { { in, out, "--preset", scratch.file ("bad.hwvelmeqpreset").getFullPathName() }, "\"bad.hwvelmeqpreset\" is damaged or incomplete, so it was not loaded." },
-        { { in, scratch.file ("no/such/folder/out.wav").getFullPathName() }, "its folder does not exist." },
-        { { in, scratch.file ("out.mp3").getFullPathName() }, "The output file must end in .wav, .aif or .aiff." },
+        { { in, out, "--preset", scratch.getChildFile ("bad.hwvelmeqpreset").getFullPathName() }, "\"bad.hwvelmeqpreset\" is damaged or incomplete, so it was not loaded." },
+        { { in, scratch.getChildFile ("no/such/folder/out.wav").getFullPathName() }, "its folder does not exist." },
+        { { in, scratch.getChildFile ("out.mp3").getFullPathName() }, "The output file must end in .wav, .aif or .aiff." },
         { { in }, "Give an input and an output file" },
         { { in, out, "--block", "0" }, "--block takes a whole number of samples from 1 to 65536." },
     };
@@ -212,15 +204,15 @@ TEST (Render, BadInputGivesOneSentenceAndLeavesNoFile)
     }
 
     // A failed render leaves an existing output as it was.
-    scratch.file ("out.wav").replaceWithText ("keep me");
+    scratch.getChildFile ("out.wav").replaceWithText ("keep me");
     EXPECT_NE (runTool ({ in, out, "--set", "band40=9" }).exitCode, 0);
-    EXPECT_EQ (scratch.file ("out.wav").loadFileAsString(), "keep me");
+    EXPECT_EQ (scratch.getChildFile ("out.wav").loadFileAsString(), "keep me");
 
     // And a good one replaces it, at the input's bit depth.
     const auto run = runTool ({ in, out, "--set", "airBand=10 kHz", "--block", "64" });
     EXPECT_EQ (run.exitCode, 0) << run.output;
     int bits = 0;
-    EXPECT_EQ (readWav (scratch.file ("out.wav"), nullptr, &bits).getNumSamples(), 1000);
+    EXPECT_EQ (readWav (scratch.getChildFile ("out.wav"), nullptr, &bits).getNumSamples(), 1000);
     EXPECT_EQ (bits, 24);
 }
 

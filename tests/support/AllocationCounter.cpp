@@ -8,8 +8,12 @@ namespace
 {
 thread_local std::size_t allocations = 0;
 thread_local int watchers = 0;
+} // namespace
 
-[[maybe_unused]] void* countedAlloc (std::size_t size)
+#if BRISKO_COUNTERS_INTERPOSE
+namespace
+{
+void* countedAlloc (std::size_t size)
 {
     if (watchers > 0)
         ++allocations;
@@ -21,7 +25,6 @@ thread_local int watchers = 0;
 }
 } // namespace
 
-#if BRISKO_COUNTERS_INTERPOSE
 void* operator new (std::size_t size) { return countedAlloc (size); }
 void* operator new[] (std::size_t size) { return countedAlloc (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return watchers > 0 ? (++allocations, std::malloc (size == 0 ? 1 : size)) : std::malloc (size == 0 ? 1 : size); }

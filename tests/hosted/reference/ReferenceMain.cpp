@@ -18,8 +18,7 @@ int main (int argc, char** argv)
     const auto block = juce::String (argv[3]).getIntValue();
     auto audio = brisko::test::scenarioInput (juce::String (argv[4]).getIntValue(), juce::String (argv[5]).getIntValue());
 
-    struct Parsed { int block; juce::String id; float value; };
-    std::vector<Parsed> moves;
+    std::vector<brisko::test::Move> moves;
 
     for (int i = 6; i < argc; ++i)
     {
@@ -30,24 +29,8 @@ int main (int argc, char** argv)
     }
 
     brisko::hw::Processor p (hwvelmeq::makeUnit());
-    const auto apply = [&] (int b)
-    {
-        for (const auto& m : moves)
-            if (m.block == b)
-                p.parameter (m.id)->setValueNotifyingHost (m.value);
-    };
-
-    apply (-1);
-    p.prepareToPlay (rate, block);
-    juce::MidiBuffer midi;
-
-    for (int pos = 0, b = 0; pos < audio.getNumSamples(); pos += block, ++b)
-    {
-        apply (b);
-        const auto n = std::min (block, audio.getNumSamples() - pos);
-        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, pos, n);
-        p.processBlock (view, midi);
-    }
+    brisko::test::playScenario (p, moves, audio, rate, block, [&] (const juce::String& id, float value)
+                                { p.parameter (id)->setValueNotifyingHost (value); });
 
     juce::FileOutputStream stream (out);
 

@@ -232,7 +232,9 @@ const juce::Image& Faceplate::scaledArt (float density)
     while (source.getWidth() >= 2 * w && source.getHeight() >= 2 * h)
         source = halved (source);
 
-    artCache = juce::Image (juce::Image::RGB, w, h, false);
+    // Cleared: the resampled edge column blends with what is under it, which must not be
+    // whatever the memory last held.
+    artCache = juce::Image (juce::Image::RGB, w, h, true);
     artCacheDensity = density;
     juce::Graphics g (artCache);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes client/notices/THIRD-PARTY-NOTICES.txt: the notices of everything the plug-in binary
 compiles in (JUCE and the VST3 SDK it carries, the embedded typefaces) and links (libsodium and
-the system libraries that `readelf -d` lists as NEEDED), with licence texts taken from the
-typeface files in resources/brand and from Debian's copyright files on this machine.
+the system libraries below, kept by hand in step with what `readelf -d` lists as NEEDED for the
+VST3 and the LV2), with licence texts taken from the typeface files in resources/brand and from
+Debian's copyright files on this machine.
 
 Usage: tools/notices/make_notices.py [output]
 """

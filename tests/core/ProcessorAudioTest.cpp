@@ -280,7 +280,10 @@ TEST (ProcessorPreparation, SameRateStopsTheModelNewRateReconfiguresIt)
     EXPECT_FLOAT_EQ (p.parameter ("gain")->getValue(), 0.75f);
 }
 
-TEST (ProcessorLatency, AudioThreadLatencyReachesTheHostOnTheTimer)
+namespace
+{
+/** A processor whose model's latency a test changes while it plays. */
+struct ShiftingUnit
 {
     struct Shifting : test::RecordingPort
     {
@@ -290,10 +293,21 @@ TEST (ProcessorLatency, AudioThreadLatencyReachesTheHostOnTheTimer)
     };
 
     test::PortLog log;
-    auto unit = test::makeTestUnit (log);
     Shifting* port = nullptr;
-    unit.makePort = [&] { auto s = std::make_unique<Shifting> (log); port = s.get(); return s; };
-    Processor p (std::move (unit));
+    Processor processor { [this]
+    {
+        auto unit = test::makeTestUnit (log);
+        unit.makePort = [this] { auto s = std::make_unique<Shifting> (log); port = s.get(); return s; };
+        return unit;
+    }() };
+};
+} // namespace
+
+TEST (ProcessorLatency, AudioThreadLatencyReachesTheHostOnTheTimer)
+{
+    ShiftingUnit shifting;
+    auto& p = shifting.processor;
+    auto*& port = shifting.port;
     p.prepareToPlay (48000.0, 64);
     EXPECT_EQ (p.getLatencySamples(), 0);
 
@@ -309,18 +323,9 @@ TEST (ProcessorLatency, AudioThreadLatencyReachesTheHostOnTheTimer)
 
 TEST (ProcessorLatency, BypassRightAfterTheLatencyRosePlaysTheRealInput)
 {
-    struct Shifting : test::RecordingPort
-    {
-        using RecordingPort::RecordingPort;
-        int latencySamples() const override { return latency; }
-        int latency = 0;
-    };
-
-    test::PortLog log;
-    auto unit = test::makeTestUnit (log);
-    Shifting* port = nullptr;
-    unit.makePort = [&] { auto s = std::make_unique<Shifting> (log); port = s.get(); return s; };
-    Processor p (std::move (unit));
+    ShiftingUnit shifting;
+    auto& p = shifting.processor;
+    auto*& port = shifting.port;
     p.prepareToPlay (48000.0, 8);
 
     // The model's latency rises; blocks play on before the host hears of it on the timer.
